@@ -1,0 +1,86 @@
+#pragma once
+// Process-wide format settings and the conversions and pattern formatting that
+// use them. Nothing here reads the machine's locale: results depend only on
+// the settings below.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/variant.h"
+
+namespace rtl {
+
+struct TFormatSettings {
+    char DecimalSeparator = ',';
+    char ThousandSeparator = '.';
+    char DateSeparator = '-';
+    char TimeSeparator = ':';
+    std::string ShortDateFormat = "yyyy-mm-dd";
+    std::string LongDateFormat = "dddd, d' de 'mmmm' de 'yyyy";
+    std::string ShortTimeFormat = "hh:nn";
+    std::string LongTimeFormat = "hh:nn:ss";
+    std::string TimeAMString = "AM";
+    std::string TimePMString = "PM";
+    std::array<std::string, 12> ShortMonthNames{"ene", "feb", "mar", "abr", "may", "jun",
+                                                "jul", "ago", "sep", "oct", "nov", "dic"};
+    std::array<std::string, 12> LongMonthNames{"enero",      "febrero", "marzo",     "abril",
+                                               "mayo",       "junio",   "julio",     "agosto",
+                                               "septiembre", "octubre", "noviembre", "diciembre"};
+    std::array<std::string, 7> ShortDayNames{"dom", "lun", "mar", "mié", "jue", "vie", "sáb"};
+    std::array<std::string, 7> LongDayNames{"domingo", "lunes",   "martes", "miércoles",
+                                            "jueves",  "viernes", "sábado"};
+};
+
+// The settings of the whole process. Tests may change them; ResetFormatSettings
+// brings back the defaults above.
+TFormatSettings& FormatSettings();
+void ResetFormatSettings();
+
+// --- numbers -------------------------------------------------------------
+std::string IntToStr(int64_t v);
+// Strict: optional sign, decimal digits (or $hex), nothing else; surrounding
+// blanks refused. EConvertError "'<text>' is not a valid integer value".
+int32_t StrToInt(const std::string& s);
+bool TryStrToInt(const std::string& s, int32_t& out);
+int64_t StrToInt64(const std::string& s);
+bool TryStrToInt64(const std::string& s, int64_t& out);
+// Strict, in the process's decimal separator; leading and trailing blanks
+// allowed, thousands separators not. EConvertError "'<text>' is not a valid
+// floating point value".
+double StrToFloat(const std::string& s);
+bool TryStrToFloat(const std::string& s, double& out);
+bool TryStrToFloat(const std::string& s, double& out, const TFormatSettings& fs);
+// General form: shortest text with up to 15 significant digits, scientific
+// when the exponent is above 15 or below -4 (1E15, 1E-5).
+std::string FloatToStr(double v);
+std::string FloatToStr(double v, const TFormatSettings& fs);
+// Number patterns: "0", "#", ".", ",", "E+", quoted literals, sections ";".
+// Rounds half away from zero at the last digit shown.
+std::string FormatFloat(const std::string& pattern, double v);
+std::string FormatFloat(const std::string& pattern, double v, const TFormatSettings& fs);
+// printf-like formatting with the platform's specifiers: %s %d %u %x %f %n %e
+// %g %m, with width, precision and "-"; "%%" is a percent sign.
+std::string Format(const std::string& fmt, const std::vector<Variant>& args);
+// Round to the nearest integer, ties to even.
+int64_t Round(double v);
+// Toward zero.
+int64_t Trunc(double v);
+double Frac(double v);
+
+// --- dates ---------------------------------------------------------------
+// Date-time patterns: yyyy yy mmmm mmm mm m dddd ddd dd d hh h nn n ss s zzz z
+// am/pm a/p ampm c t tt ddddd dddddd, "/" and ":" as the separators, quoted
+// literals; letters in either case; m right after h means minutes.
+std::string FormatDateTime(const std::string& pattern, TDateTime dt);
+std::string FormatDateTime(const std::string& pattern, TDateTime dt, const TFormatSettings& fs);
+std::string DateToStr(TDateTime dt);
+std::string TimeToStr(TDateTime dt);
+std::string DateTimeToStr(TDateTime dt); // the time only when it is not midnight
+// Parse in the short date format's order of year, month and day.
+TDateTime StrToDate(const std::string& s);
+bool TryStrToDate(const std::string& s, TDateTime& out);
+TDateTime StrToDateTime(const std::string& s);
+bool TryStrToDateTime(const std::string& s, TDateTime& out);
+
+} // namespace rtl

@@ -1,0 +1,24 @@
+#pragma once
+// Text helpers with the platform's meaning: blanks and control characters are
+// the characters up to code 32; case folding is ASCII.
+#include <string>
+#include <vector>
+
+namespace rtl {
+
+std::string Trim(const std::string& s);
+std::string TrimLeft(const std::string& s);
+std::string TrimRight(const std::string& s);
+std::string UpperCase(const std::string& s);
+std::string LowerCase(const std::string& s);
+bool SameText(const std::string& a, const std::string& b);
+// 1-based position of sub in s, 0 when absent.
+size_t Pos(const std::string& sub, const std::string& s);
+bool StartsText(const std::string& prefix, const std::string& s); // ignoring case
+std::string StringReplaceAll(const std::string& s, const std::string& from, const std::string& to,
+                             bool ignoreCase);
+std::vector<std::string> SplitString(const std::string& s, char sep);
+// A text as an SQL string literal: single quotes, an embedded quote doubled.
+std::string QuotedStr(const std::string& s);
+
+} // namespace rtl
