@@ -1,0 +1,52 @@
+#pragma once
+// The application server: providers found by name run the statement the
+// client sends (or their own) on a read-only backend and send the rows back;
+// server methods are called late-bound by name with by-reference arguments.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/appserver/backend.h"
+
+namespace appserver {
+
+class AppServer {
+public:
+    // The backend must be read-only for the providers.
+    explicit AppServer(std::shared_ptr<Backend> backend);
+
+    Backend& backend() { return *backend_; }
+
+    // Providers. The known ones are registered at construction.
+    bool HasProvider(const std::string& name) const;
+    void RegisterProvider(const std::string& name, const std::string& ownCommandText = {});
+    // Runs the provider's statement: the client's command text, or the
+    // provider's own when the client sends none. An unknown provider and a
+    // statement the database rejects are EDatabaseError naming the provider.
+    ResultSet RunProvider(const std::string& provider, const std::string& commandText,
+                          const std::vector<BoundParam>& params);
+
+    // Server methods, arguments in and out by position.
+    using Method = std::function<rtl::Variant(std::vector<rtl::Variant>& args)>;
+    void RegisterMethod(const std::string& name, Method method);
+    bool HasMethod(const std::string& name) const;
+    rtl::Variant Call(const std::string& name, std::vector<rtl::Variant>& args);
+
+    // Requests that reached the server (provider runs and method calls).
+    uint64_t RequestCount() const { return requests_; }
+    void ResetRequestCount() { requests_ = 0; }
+
+private:
+    std::shared_ptr<Backend> backend_;
+    std::map<std::string, std::string> providers_; // upper-cased name -> own command text
+    std::map<std::string, Method> methods_;        // upper-cased name
+    uint64_t requests_ = 0;
+};
+
+// The provider names of the module's datasets and of the general library.
+const std::vector<std::string>& KnownProviders();
+
+} // namespace appserver

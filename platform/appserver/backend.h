@@ -1,0 +1,53 @@
+#pragma once
+// A database backend of the application server and of the direct
+// connections: statements with named parameters in, typed rows out.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/fieldtype.h"
+#include "platform/rtl/variant.h"
+
+namespace appserver {
+
+struct Column {
+    std::string name;
+    data::FieldType type = data::FieldType::Unknown;
+    int size = 0;
+};
+
+struct ResultSet {
+    std::vector<Column> columns;
+    std::vector<std::vector<rtl::Variant>> rows;
+};
+
+// A parameter value sent with a statement; ":NAME" in the text is bound to
+// the parameter of that name (ignoring case). Values are always bound by the
+// database, never written into the text.
+struct BoundParam {
+    std::string name;
+    data::FieldType type = data::FieldType::Unknown;
+    rtl::Variant value;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Driver identifier as the connections report it ("SQLite", "PG").
+    virtual std::string DriverId() const = 0;
+    // What the backend is opened on (the database file, the server and
+    // database), for messages. Never holds a password.
+    virtual std::string Description() const = 0;
+    virtual bool ReadOnly() const = 0;
+    // One statement returning rows. EDatabaseError carrying the database's
+    // own message for a statement the database rejects.
+    virtual ResultSet Query(const std::string& sql, const std::vector<BoundParam>& params) = 0;
+    // One statement without rows; returns the number of rows changed.
+    virtual int64_t Execute(const std::string& sql, const std::vector<BoundParam>& params) = 0;
+};
+
+// SQLite file. Read-only opens refuse every statement that writes. A missing
+// or unreadable file is an EDatabaseError naming the file.
+std::unique_ptr<Backend> OpenSqlite(const std::string& path, bool readOnly);
+
+} // namespace appserver
