@@ -14,6 +14,9 @@ namespace data {
 using rtl::EDatabaseError;
 using rtl::Variant;
 
+TClientDataSet::TClientDataSet(std::string name) : TDataSet(std::move(name)) {}
+TClientDataSet::~TClientDataSet() = default;
+
 void TClientDataSet::CreateDataSet() {
     Close();
     Open();

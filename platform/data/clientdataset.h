@@ -10,7 +10,8 @@ namespace data {
 
 class TClientDataSet : public TDataSet {
 public:
-    using TDataSet::TDataSet;
+    explicit TClientDataSet(std::string name = {});
+    ~TClientDataSet() override;
 
     // Opens the dataset empty with its declared fields.
     void CreateDataSet();

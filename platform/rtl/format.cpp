@@ -163,3 +163,8 @@ TDateTime StrToDate(const std::string& s) {
 }
 
 } // namespace rtl
+
+namespace rtl {
+std::string DateToStr(TDateTime dt) { return FormatDateTime("ddddd", std::trunc(dt)); }
+std::string TimeToStr(TDateTime dt) { return FormatDateTime("tt", TimePart(dt)); }
+} // namespace rtl
