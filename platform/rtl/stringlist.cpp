@@ -1,5 +1,7 @@
 #include "platform/rtl/stringlist.h"
 
+#include <algorithm>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
@@ -87,8 +89,10 @@ std::string TStringList::CommaText() const {
 
 void TStringList::SetCommaText(const std::string& text) {
     items_.clear();
-    auto blank = [](char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; };
-    size_t p = 0, n = text.size();
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    // The text ends at a NUL character, as the platform's texts do; past it
+    // an unquoted item could never advance.
+    size_t p = 0, n = std::min(text.find('\0'), text.size());
     while (p < n && blank(text[p])) ++p;
     while (p < n) {
         std::string s;

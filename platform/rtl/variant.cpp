@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/rtl/decimal.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
@@ -107,7 +108,10 @@ bool Variant::IsNumeric() const { return IsInteger() || IsFloat(); }
 void Variant::CastError(const char* target) const {
     std::string msg = std::string("Could not convert variant of type (") + VarTypeName(type_) +
                       ") into type (" + target + ")";
+    // The value too, so that a failed conversion deep in a computation shows
+    // what it met.
     if (IsText()) msg += ": '" + s_ + "'";
+    else if (!IsClear() && !IsArray()) msg += ": '" + ToString() + "'";
     throw EVariantTypeCastError(msg);
 }
 
@@ -122,14 +126,10 @@ std::string Variant::ToString() const {
     switch (type_) {
     case VarType::Empty:
     case VarType::Null: return "";
-    case VarType::Boolean: return b_ ? "True" : "False";
-    case VarType::Single: {
+    case VarType::Boolean: return i_ != 0 ? "True" : "False";
+    case VarType::Single:
         // Single precision shows its own seven significant digits.
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.7g", d_);
-        double back = std::strtod(buf, nullptr);
-        return FloatToStr(back);
-    }
+        return detail::GeneralText(d_, 7, FormatSettings().DecimalSeparator);
     case VarType::Double:
     case VarType::Currency: return FloatToStr(d_);
     case VarType::Date: return DateTimeToStr(d_);
@@ -147,7 +147,7 @@ int64_t Variant::ToInt64() const {
     switch (type_) {
     case VarType::Empty: return 0;
     case VarType::Null: CastError("Int64");
-    case VarType::Boolean: return b_ ? -1 : 0;
+    case VarType::Boolean: return i_ != 0 ? -1 : 0;
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
@@ -192,7 +192,7 @@ double Variant::ToDouble() const {
     switch (type_) {
     case VarType::Empty: return 0.0;
     case VarType::Null: CastError("Double");
-    case VarType::Boolean: return b_ ? -1.0 : 0.0;
+    case VarType::Boolean: return i_ != 0 ? -1.0 : 0.0;
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
@@ -229,7 +229,7 @@ bool Variant::ToBool() const {
     case VarType::Empty: return false;
     case VarType::Null:
     case VarType::Array: CastError("Boolean");
-    case VarType::Boolean: return b_;
+    case VarType::Boolean: return i_ != 0;
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString: {
@@ -282,9 +282,12 @@ int Variant::Compare(const Variant& o) const {
     if (IsEmpty() && o.IsText()) return o.s_.empty() ? 0 : -1;
     if (IsText() && o.IsEmpty()) return s_.empty() ? 0 : 1;
     if (IsEmpty() && o.IsEmpty()) return 0;
-    // Both integers: exact.
-    if (IsInteger() && o.IsInteger() && !IsUnsigned(type_) && !IsUnsigned(o.type_))
-        return i_ < o.i_ ? -1 : (i_ > o.i_ ? 1 : 0);
+    // Both integers: exact, also for 64-bit values a double cannot hold.
+    if (IsInteger() && o.IsInteger()) {
+        __int128 a = IsUnsigned(type_) ? static_cast<__int128>(u_) : i_;
+        __int128 b = IsUnsigned(o.type_) ? static_cast<__int128>(o.u_) : o.i_;
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
     // Otherwise numerically; a text on either side is converted (and raises
     // when it is no number).
     return Sign(ToDouble(), o.ToDouble());

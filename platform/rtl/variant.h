@@ -112,8 +112,7 @@ private:
     union {
         int64_t i_ = 0;
         uint64_t u_;
-        double d_;
-        bool b_;
+        double d_; // Boolean keeps 0 or 1 in i_
     };
     std::string s_;
     std::vector<Variant> arr_;
