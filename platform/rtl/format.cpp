@@ -14,20 +14,27 @@ TFormatSettings& FormatSettings() {
     return settings;
 }
 
-void ResetFormatSettings() { FormatSettings() = TFormatSettings(); }
+void ResetFormatSettings() {
+    FormatSettings() = TFormatSettings();
+}
 
-std::string IntToStr(int64_t v) { return std::to_string(v); }
+std::string IntToStr(int64_t v) {
+    return std::to_string(v);
+}
 
 namespace {
 
-bool IsBlank(char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+    return c != 0 && static_cast<unsigned char>(c) <= ' ';
+}
 
 // Reads [blanks][sign]digits or [blanks][sign]$hex into a magnitude no larger
 // than `decimalLimit` (decimal) or 2^hexBits - 1 (hex, which may then wrap).
 bool ScanInteger(const std::string& s, unsigned __int128 decimalLimit, int hexBits, bool& negative,
                  unsigned __int128& value, bool& hex) {
     size_t i = 0, n = s.size();
-    while (i < n && IsBlank(s[i])) ++i;
+    while (i < n && IsBlank(s[i]))
+        ++i;
     negative = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     hex = i < n && s[i] == '$';
@@ -38,10 +45,14 @@ bool ScanInteger(const std::string& s, unsigned __int128 decimalLimit, int hexBi
     for (; i < n; ++i) {
         char c = s[i];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
         value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
         if (value > (hex ? hexLimit : decimalLimit)) return false;
     }
@@ -152,7 +163,8 @@ bool TryStrToFloat(const std::string& s, double& out) {
 
 double StrToFloat(const std::string& s) {
     double v;
-    if (!TryStrToFloat(s, v)) throw EConvertError("'" + s + "' is not a valid floating point value");
+    if (!TryStrToFloat(s, v))
+        throw EConvertError("'" + s + "' is not a valid floating point value");
     return v;
 }
 
@@ -160,7 +172,9 @@ std::string FloatToStr(double v, const TFormatSettings& fs) {
     return detail::GeneralText(v, 15, fs.DecimalSeparator);
 }
 
-std::string FloatToStr(double v) { return FloatToStr(v, FormatSettings()); }
+std::string FloatToStr(double v) {
+    return FloatToStr(v, FormatSettings());
+}
 
 namespace {
 int64_t CheckedInt64(double v) {
@@ -177,8 +191,12 @@ int64_t Round(double v) {
     return CheckedInt64(r);
 }
 
-int64_t Trunc(double v) { return CheckedInt64(std::trunc(v)); }
+int64_t Trunc(double v) {
+    return CheckedInt64(std::trunc(v));
+}
 
-double Frac(double v) { return v - std::trunc(v); }
+double Frac(double v) {
+    return v - std::trunc(v);
+}
 
 } // namespace rtl

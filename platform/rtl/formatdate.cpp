@@ -15,7 +15,9 @@ struct Parts {
     int dayOfWeek;
 };
 
-char Up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char Up(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 bool MatchAt(const std::string& p, size_t i, const char* word) {
     for (size_t k = 0; word[k]; ++k)
@@ -65,11 +67,14 @@ void Append(std::string& out, const std::string& p, const Parts& t, const TForma
             continue;
         }
         size_t count = 1;
-        while (i + count < n && Up(p[i + count]) == u) ++count;
+        while (i + count < n && Up(p[i + count]) == u)
+            ++count;
         switch (u) {
         case 'Y':
-            if (count <= 2) Number(out, t.year % 100, 2);
-            else Number(out, t.year, 4);
+            if (count <= 2)
+                Number(out, t.year % 100, 2);
+            else
+                Number(out, t.year, 4);
             last = u;
             break;
         case 'M':
@@ -78,16 +83,21 @@ void Append(std::string& out, const std::string& p, const Parts& t, const TForma
             } else if (count <= 2) {
                 Number(out, t.month, static_cast<int>(count));
             } else if (t.month >= 1 && t.month <= 12) {
-                out += count == 3 ? fs.ShortMonthNames[t.month - 1u] : fs.LongMonthNames[t.month - 1u];
+                out +=
+                    count == 3 ? fs.ShortMonthNames[t.month - 1u] : fs.LongMonthNames[t.month - 1u];
             }
             last = u;
             break;
         case 'D':
             if (count > 6) count = 6;
-            if (count <= 2) Number(out, t.day, static_cast<int>(count));
-            else if (count == 3) out += fs.ShortDayNames[static_cast<size_t>(t.dayOfWeek - 1)];
-            else if (count == 4) out += fs.LongDayNames[static_cast<size_t>(t.dayOfWeek - 1)];
-            else Append(out, count == 5 ? fs.ShortDateFormat : fs.LongDateFormat, t, fs, depth + 1);
+            if (count <= 2)
+                Number(out, t.day, static_cast<int>(count));
+            else if (count == 3)
+                out += fs.ShortDayNames[static_cast<size_t>(t.dayOfWeek - 1)];
+            else if (count == 4)
+                out += fs.LongDayNames[static_cast<size_t>(t.dayOfWeek - 1)];
+            else
+                Append(out, count == 5 ? fs.ShortDateFormat : fs.LongDateFormat, t, fs, depth + 1);
             last = u;
             break;
         case 'H': {
@@ -187,6 +197,8 @@ std::string TimeToStr(TDateTime dt) {
     return FormatDateTime(FormatSettings().LongTimeFormat, dt);
 }
 
-std::string DateTimeToStr(TDateTime dt) { return FormatDateTime("c", dt); }
+std::string DateTimeToStr(TDateTime dt) {
+    return FormatDateTime("c", dt);
+}
 
 } // namespace rtl

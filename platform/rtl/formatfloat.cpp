@@ -10,7 +10,9 @@ namespace {
 
 using detail::Decimal;
 
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
+bool IsQuote(char c) {
+    return c == '\'' || c == '"';
+}
 
 // Splits at ';' outside quoted literals; at most three sections count.
 std::vector<std::string> Sections(const std::string& pattern) {
@@ -36,7 +38,7 @@ struct Layout {
     int intPlaceholders = 0; // '0' and '#' before the decimal point
     int intZeros = 0;        // placeholders from the first '0' of the integer part on
     int fracPlaceholders = 0;
-    int fracZeros = 0;       // fraction placeholders up to and including the last '0'
+    int fracZeros = 0; // fraction placeholders up to and including the last '0'
     bool thousands = false;
     bool scientific = false;
     size_t expPos = std::string::npos; // index of the 'E' / 'e'
@@ -58,8 +60,10 @@ Layout Analyse(const std::string& sec) {
         } else if (c == '0' || c == '#') {
             if (!point) {
                 ++l.intPlaceholders;
-                if (c == '0' && l.intZeros == 0) l.intZeros = 1;
-                else if (l.intZeros) ++l.intZeros;
+                if (c == '0' && l.intZeros == 0)
+                    l.intZeros = 1;
+                else if (l.intZeros)
+                    ++l.intZeros;
             } else {
                 ++l.fracPlaceholders;
                 if (c == '0') l.fracZeros = l.fracPlaceholders;
@@ -72,7 +76,8 @@ Layout Analyse(const std::string& sec) {
                    (sec[i + 1] == '+' || sec[i + 1] == '-')) {
             l.scientific = true;
             l.expPos = i;
-            for (size_t k = i + 2; k < sec.size() && sec[k] == '0'; ++k) ++l.expDigits;
+            for (size_t k = i + 2; k < sec.size() && sec[k] == '0'; ++k)
+                ++l.expDigits;
             break;
         }
     }
@@ -139,8 +144,10 @@ std::string Render(const std::string& sec, const Layout& l, const Digits& g,
     for (size_t i = 0; i < sec.size(); ++i) {
         char c = sec[i];
         if (quote) {
-            if (c == quote) quote = 0;
-            else r += c;
+            if (c == quote)
+                quote = 0;
+            else
+                r += c;
             continue;
         }
         if (IsQuote(c)) {
@@ -153,7 +160,8 @@ std::string Render(const std::string& sec, const Layout& l, const Digits& g,
             // Placeholder intSeen of intPlaceholders; digits align to the right.
             int offset = intLen - l.intPlaceholders; // digits before placeholder 0
             if (intSeen == 0)
-                for (int k = 0; k < offset; ++k) emitIntDigit(k);
+                for (int k = 0; k < offset; ++k)
+                    emitIntDigit(k);
             int k = offset + intSeen;
             if (k >= 0 && k < intLen) emitIntDigit(k);
             ++intSeen;

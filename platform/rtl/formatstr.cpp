@@ -52,42 +52,61 @@ void IntegerParts(const Variant& v, bool& negative, uint64_t& magnitude) {
 // The bits an unsigned or hexadecimal conversion shows: 32 of them for the
 // 32-bit and smaller signed types, as the platform's integer arguments are.
 uint64_t UnsignedBits(const Variant& v) {
-    if (IsSigned32OrLess(v.Type()))
-        return static_cast<uint32_t>(static_cast<int32_t>(v.RawInt()));
+    if (IsSigned32OrLess(v.Type())) return static_cast<uint32_t>(static_cast<int32_t>(v.RawInt()));
     if (v.Type() == VarType::Int64) return static_cast<uint64_t>(v.RawInt());
     return v.RawUInt();
 }
 
 std::string Money(double v, int decimals, const TFormatSettings& fs) {
-    std::string num = detail::FixedText(std::fabs(v), decimals, fs.DecimalSeparator,
-                                        fs.ThousandSeparator);
+    std::string num =
+        detail::FixedText(std::fabs(v), decimals, fs.DecimalSeparator, fs.ThousandSeparator);
     const std::string& c = fs.CurrencyString;
     bool negative = detail::FixedText(v, decimals, '.', 0)[0] == '-';
     if (!negative) {
         switch (fs.CurrencyFormat) {
-        case 1: return num + c;
-        case 2: return c + " " + num;
-        case 3: return num + " " + c;
-        default: return c + num;
+        case 1:
+            return num + c;
+        case 2:
+            return c + " " + num;
+        case 3:
+            return num + " " + c;
+        default:
+            return c + num;
         }
     }
     switch (fs.NegCurrFormat) {
-    case 0: return "(" + c + num + ")";
-    case 2: return c + "-" + num;
-    case 3: return c + num + "-";
-    case 4: return "(" + num + c + ")";
-    case 5: return "-" + num + c;
-    case 6: return num + "-" + c;
-    case 7: return num + c + "-";
-    case 8: return "-" + num + " " + c;
-    case 9: return "-" + c + " " + num;
-    case 10: return num + " " + c + "-";
-    case 11: return c + " " + num + "-";
-    case 12: return c + " -" + num;
-    case 13: return num + "- " + c;
-    case 14: return "(" + c + " " + num + ")";
-    case 15: return "(" + num + " " + c + ")";
-    default: return "-" + c + num;
+    case 0:
+        return "(" + c + num + ")";
+    case 2:
+        return c + "-" + num;
+    case 3:
+        return c + num + "-";
+    case 4:
+        return "(" + num + c + ")";
+    case 5:
+        return "-" + num + c;
+    case 6:
+        return num + "-" + c;
+    case 7:
+        return num + c + "-";
+    case 8:
+        return "-" + num + " " + c;
+    case 9:
+        return "-" + c + " " + num;
+    case 10:
+        return num + " " + c + "-";
+    case 11:
+        return c + " " + num + "-";
+    case 12:
+        return c + " -" + num;
+    case 13:
+        return num + "- " + c;
+    case 14:
+        return "(" + c + " " + num + ")";
+    case 15:
+        return "(" + num + " " + c + ")";
+    default:
+        return "-" + c + num;
     }
 }
 
@@ -132,7 +151,8 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args,
         }
         // %[index:][-][width][.precision]type
         size_t k = i;
-        while (k < n && fmt[k] >= '0' && fmt[k] <= '9') ++k;
+        while (k < n && fmt[k] >= '0' && fmt[k] <= '9')
+            ++k;
         if (k > i && k < n && fmt[k] == ':') {
             int index = 0;
             readNumber(index);
@@ -197,8 +217,9 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args,
             if (!a.IsNumeric()) InvalidFormat(fmt);
             double v = a.ToDouble();
             if (prec > 18) prec = 18;
-            if (lower == 'e') text = detail::ScientificText(v, prec < 0 ? 15 : std::max(prec, 1), 3,
-                                                           fs.DecimalSeparator);
+            if (lower == 'e')
+                text = detail::ScientificText(v, prec < 0 ? 15 : std::max(prec, 1), 3,
+                                              fs.DecimalSeparator);
             else if (lower == 'f')
                 text = detail::FixedText(v, prec < 0 ? 2 : prec, fs.DecimalSeparator, 0);
             else if (lower == 'n')
@@ -218,7 +239,8 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args,
                 text = FirstChars(text, static_cast<size_t>(prec));
             break;
         }
-        default: InvalidFormat(fmt);
+        default:
+            InvalidFormat(fmt);
         }
         size_t len = CharCount(text);
         if (static_cast<size_t>(width) > len) {

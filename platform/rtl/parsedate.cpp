@@ -19,10 +19,14 @@ DateOrder OrderOf(const std::string& fmt) {
             if (c == quote) quote = 0;
             continue;
         }
-        if (c == '\'' || c == '"') quote = c;
-        else if (c == 'y' || c == 'Y') return DateOrder::YMD;
-        else if (c == 'm' || c == 'M') return DateOrder::MDY;
-        else if (c == 'd' || c == 'D') return DateOrder::DMY;
+        if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == 'y' || c == 'Y')
+            return DateOrder::YMD;
+        else if (c == 'm' || c == 'M')
+            return DateOrder::MDY;
+        else if (c == 'd' || c == 'D')
+            return DateOrder::DMY;
     }
     return DateOrder::YMD;
 }
@@ -32,7 +36,8 @@ public:
     Scanner(const std::string& s) : s_(s) {}
     bool AtEnd() const { return i_ >= s_.size(); }
     void SkipBlanks() {
-        while (i_ < s_.size() && s_[i_] != 0 && static_cast<unsigned char>(s_[i_]) <= ' ') ++i_;
+        while (i_ < s_.size() && s_[i_] != 0 && static_cast<unsigned char>(s_[i_]) <= ' ')
+            ++i_;
     }
     bool Blank() const {
         return i_ < s_.size() && s_[i_] != 0 && static_cast<unsigned char>(s_[i_]) <= ' ';
@@ -92,9 +97,15 @@ bool ScanDate(Scanner& sc, const TFormatSettings& fs, TDateTime& out) {
     }
     int y, m, d, ylen;
     switch (OrderOf(fs.ShortDateFormat)) {
-    case DateOrder::YMD: y = v[0], ylen = len[0], m = v[1], d = v[2]; break;
-    case DateOrder::MDY: m = v[0], d = v[1], y = v[2], ylen = len[2]; break;
-    default: d = v[0], m = v[1], y = v[2], ylen = len[2]; break;
+    case DateOrder::YMD:
+        y = v[0], ylen = len[0], m = v[1], d = v[2];
+        break;
+    case DateOrder::MDY:
+        m = v[0], d = v[1], y = v[2], ylen = len[2];
+        break;
+    default:
+        d = v[0], m = v[1], y = v[2], ylen = len[2];
+        break;
     }
     if (ylen <= 2) y = CenturyWindow(y, fs);
     return TryEncodeDate(y, m, d, out);
@@ -115,9 +126,12 @@ bool ScanTime(Scanner& sc, const TFormatSettings& fs, TDateTime& out) {
     size_t before = sc.Pos();
     sc.SkipBlanks();
     int half = 0; // 1 morning, 2 afternoon
-    if (sc.Word(fs.TimeAMString) || sc.Word("AM")) half = 1;
-    else if (sc.Word(fs.TimePMString) || sc.Word("PM")) half = 2;
-    else sc.SetPos(before);
+    if (sc.Word(fs.TimeAMString) || sc.Word("AM"))
+        half = 1;
+    else if (sc.Word(fs.TimePMString) || sc.Word("PM"))
+        half = 2;
+    else
+        sc.SetPos(before);
     if (half) {
         if (h < 1 || h > 12) return false;
         if (half == 1 && h == 12) h = 0;
@@ -128,7 +142,9 @@ bool ScanTime(Scanner& sc, const TFormatSettings& fs, TDateTime& out) {
 
 // Date and time of day into one number; before 30 December 1899 the time
 // still counts forward from midnight, so it is subtracted.
-TDateTime Combine(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+TDateTime Combine(TDateTime date, TDateTime time) {
+    return date < 0 ? date - time : date + time;
+}
 
 bool Finish(Scanner& sc) {
     sc.SkipBlanks();

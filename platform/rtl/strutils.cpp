@@ -3,39 +3,51 @@
 namespace rtl {
 
 namespace {
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-char Up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char Low(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+char Up(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+char Low(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 } // namespace
 
 std::string TrimLeft(const std::string& s) {
     size_t b = 0;
-    while (b < s.size() && IsBlank(s[b])) ++b;
+    while (b < s.size() && IsBlank(s[b]))
+        ++b;
     return s.substr(b);
 }
 
 std::string TrimRight(const std::string& s) {
     size_t e = s.size();
-    while (e > 0 && IsBlank(s[e - 1])) --e;
+    while (e > 0 && IsBlank(s[e - 1]))
+        --e;
     return s.substr(0, e);
 }
 
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
 std::string UpperCase(const std::string& s) {
     std::string r = s;
-    for (char& c : r) c = Up(c);
+    for (char& c : r)
+        c = Up(c);
     return r;
 }
 
 std::string LowerCase(const std::string& s) {
     std::string r = s;
-    for (char& c : r) c = Low(c);
+    for (char& c : r)
+        c = Low(c);
     return r;
 }
 
@@ -134,7 +146,8 @@ std::string StringReplaceAll(const std::string& s, const std::string& from, cons
 std::vector<std::string> SplitString(const std::string& s, char sep) {
     std::vector<std::string> r;
     size_t i = 0;
-    for (size_t p; (p = s.find(sep, i)) != std::string::npos; i = p + 1) r.push_back(s.substr(i, p - i));
+    for (size_t p; (p = s.find(sep, i)) != std::string::npos; i = p + 1)
+        r.push_back(s.substr(i, p - i));
     r.push_back(s.substr(i));
     return r;
 }
