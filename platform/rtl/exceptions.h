@@ -46,6 +46,12 @@ public:
     using Exception::Exception;
 };
 
+// A floating-point value out of the range of the requested integer, or NaN.
+class EInvalidOp : public Exception {
+public:
+    using Exception::Exception;
+};
+
 class EZeroDivide : public Exception {
 public:
     using Exception::Exception;

@@ -1,11 +1,9 @@
 #include "platform/rtl/format.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
-#include "platform/rtl/datetime.h"
+#include "platform/rtl/decimal.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
@@ -16,39 +14,63 @@ TFormatSettings& FormatSettings() {
     return settings;
 }
 
-void ResetFormatSettings() { FormatSettings() = TFormatSettings(); }
+void ResetFormatSettings() {
+    FormatSettings() = TFormatSettings();
+}
 
-std::string IntToStr(int64_t v) { return std::to_string(v); }
+std::string IntToStr(int64_t v) {
+    return std::to_string(v);
+}
+
+namespace {
+
+bool IsBlank(char c) {
+    return c != 0 && static_cast<unsigned char>(c) <= ' ';
+}
+
+// Reads [blanks][sign]digits or [blanks][sign]$hex into a magnitude no larger
+// than `decimalLimit` (decimal) or 2^hexBits - 1 (hex, which may then wrap).
+bool ScanInteger(const std::string& s, unsigned __int128 decimalLimit, int hexBits, bool& negative,
+                 unsigned __int128& value, bool& hex) {
+    size_t i = 0, n = s.size();
+    while (i < n && IsBlank(s[i]))
+        ++i;
+    negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    hex = i < n && s[i] == '$';
+    if (hex) ++i;
+    if (i >= n) return false;
+    const unsigned __int128 hexLimit = (static_cast<unsigned __int128>(1) << hexBits) - 1;
+    value = 0;
+    for (; i < n; ++i) {
+        char c = s[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+        if (value > (hex ? hexLimit : decimalLimit)) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool TryStrToInt64(const std::string& s, int64_t& out) {
-    if (s.empty()) return false;
-    size_t i = 0;
-    bool neg = false;
-    if (s[i] == '+' || s[i] == '-') {
-        neg = s[i] == '-';
-        ++i;
-    }
-    if (i >= s.size()) return false;
-    unsigned __int128 v = 0;
-    if (s[i] == '$') {
-        if (++i >= s.size()) return false;
-        for (; i < s.size(); ++i) {
-            int d;
-            char c = s[i];
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return false;
-            v = v * 16 + d;
-            if (v > (static_cast<unsigned __int128>(1) << 64)) return false;
-        }
-    } else {
-        for (; i < s.size(); ++i) {
-            char c = s[i];
-            if (c < '0' || c > '9') return false;
-            v = v * 10 + (c - '0');
-            if (v > (static_cast<unsigned __int128>(1) << 63)) return false;
-        }
+    bool neg, hex;
+    unsigned __int128 v;
+    // Decimal: up to 2^63 (only with a minus sign), hex: any 64-bit pattern.
+    if (!ScanInteger(s, static_cast<unsigned __int128>(1) << 63, 64, neg, v, hex)) return false;
+    if (hex) {
+        uint64_t bits = static_cast<uint64_t>(v);
+        if (neg) bits = ~bits + 1;
+        out = static_cast<int64_t>(bits);
+        return true;
     }
     if (!neg && v > static_cast<unsigned __int128>(INT64_MAX)) return false;
     out = neg ? static_cast<int64_t>(-static_cast<__int128>(v)) : static_cast<int64_t>(v);
@@ -56,9 +78,17 @@ bool TryStrToInt64(const std::string& s, int64_t& out) {
 }
 
 bool TryStrToInt(const std::string& s, int32_t& out) {
-    int64_t v;
-    if (!TryStrToInt64(s, v) || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int32_t>(v);
+    bool neg, hex;
+    unsigned __int128 v;
+    if (!ScanInteger(s, static_cast<unsigned __int128>(1) << 31, 32, neg, v, hex)) return false;
+    if (hex) {
+        uint32_t bits = static_cast<uint32_t>(v);
+        if (neg) bits = ~bits + 1;
+        out = static_cast<int32_t>(bits);
+        return true;
+    }
+    if (!neg && v > static_cast<unsigned __int128>(INT32_MAX)) return false;
+    out = static_cast<int32_t>(neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
     return true;
 }
 
@@ -75,19 +105,54 @@ int64_t StrToInt64(const std::string& s) {
 }
 
 bool TryStrToFloat(const std::string& s, double& out, const TFormatSettings& fs) {
+    // [sign] digits [sep digits] [e [sign] digits], at least one mantissa
+    // digit, rewritten in the C form for from_chars (which, unlike strtod,
+    // does not depend on the C locale).
     std::string t = Trim(s);
-    if (t.empty()) return false;
+    size_t i = 0, n = t.size();
     std::string c;
-    for (char ch : t) {
-        if (ch == fs.DecimalSeparator) c += '.';
-        else if (ch == '.' || ch == ',' ) return false;
-        else if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == 'e' || ch == 'E') c += ch;
-        else return false;
+    if (i < n && (t[i] == '+' || t[i] == '-')) {
+        if (t[i] == '-') c += '-';
+        ++i;
     }
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(c.c_str(), &end);
-    if (end != c.c_str() + c.size() || errno == ERANGE) return false;
+    int mantissaDigits = 0;
+    while (i < n && t[i] >= '0' && t[i] <= '9') {
+        c += t[i++];
+        ++mantissaDigits;
+    }
+    if (i < n && t[i] == fs.DecimalSeparator) {
+        c += '.';
+        ++i;
+        while (i < n && t[i] >= '0' && t[i] <= '9') {
+            c += t[i++];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) return false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        c += 'e';
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) c += t[i++];
+        int expDigits = 0;
+        while (i < n && t[i] >= '0' && t[i] <= '9') {
+            c += t[i++];
+            ++expDigits;
+        }
+        if (expDigits == 0) return false;
+    }
+    if (i != n) return false;
+    double v = 0;
+    auto res = std::from_chars(c.data(), c.data() + c.size(), v);
+    if (res.ptr != c.data() + c.size()) return false;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small a value is zero; too large is no number.
+        bool tiny = c.find("e-") != std::string::npos;
+        if (!tiny) return false;
+        v = c[0] == '-' ? -0.0 : 0.0;
+    } else if (res.ec != std::errc()) {
+        return false;
+    }
+    if (!std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -98,68 +163,40 @@ bool TryStrToFloat(const std::string& s, double& out) {
 
 double StrToFloat(const std::string& s) {
     double v;
-    if (!TryStrToFloat(s, v)) throw EConvertError("'" + s + "' is not a valid floating point value");
+    if (!TryStrToFloat(s, v))
+        throw EConvertError("'" + s + "' is not a valid floating point value");
     return v;
 }
 
 std::string FloatToStr(double v, const TFormatSettings& fs) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", v);
-    std::string r(buf);
-    for (char& ch : r)
-        if (ch == '.') ch = fs.DecimalSeparator;
-    return r;
+    return detail::GeneralText(v, 15, fs.DecimalSeparator);
 }
 
-std::string FloatToStr(double v) { return FloatToStr(v, FormatSettings()); }
-
-int64_t Round(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
-int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
-double Frac(double v) { return v - std::trunc(v); }
-
-std::string FormatDateTime(const std::string& pattern, TDateTime dt, const TFormatSettings& fs) {
-    uint16_t y, m, d, h, n, s, z;
-    DecodeDate(dt, y, m, d);
-    DecodeTime(dt, h, n, s, z);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", y, m, d);
-    std::string r(buf);
-    if (h || n || s) {
-        std::snprintf(buf, sizeof buf, " %02u:%02u:%02u", h, n, s);
-        r += buf;
-    }
-    return r;
+std::string FloatToStr(double v) {
+    return FloatToStr(v, FormatSettings());
 }
 
-std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
-    return FormatDateTime(pattern, dt, FormatSettings());
+namespace {
+int64_t CheckedInt64(double v) {
+    // 2^63 itself does not fit; -2^63 does.
+    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0))
+        throw EInvalidOp("Invalid floating point operation");
+    return static_cast<int64_t>(v);
+}
+} // namespace
+
+int64_t Round(double v) {
+    double r = std::round(v); // half away from zero
+    if (std::fabs(v - std::trunc(v)) == 0.5 && std::fmod(r, 2.0) != 0.0) r -= v < 0 ? -1.0 : 1.0;
+    return CheckedInt64(r);
 }
 
-std::string DateTimeToStr(TDateTime dt) { return FormatDateTime("c", dt); }
-
-bool TryStrToDateTime(const std::string& s, TDateTime& out) {
-    int y, m, d, h = 0, n = 0, sec = 0;
-    std::string t = Trim(s);
-    int got = std::sscanf(t.c_str(), "%d-%d-%d %d:%d:%d", &y, &m, &d, &h, &n, &sec);
-    if (got < 3) return false;
-    TDateTime dd, tt;
-    if (!TryEncodeDate(y, m, d, dd) || !TryEncodeTime(h, n, sec, 0, tt)) return false;
-    out = dd + tt;
-    return true;
+int64_t Trunc(double v) {
+    return CheckedInt64(std::trunc(v));
 }
 
-bool TryStrToDate(const std::string& s, TDateTime& out) { return TryStrToDateTime(s, out); }
-
-TDateTime StrToDateTime(const std::string& s) {
-    TDateTime v;
-    if (!TryStrToDateTime(s, v)) throw EConvertError("'" + s + "' is not a valid date and time");
-    return v;
-}
-
-TDateTime StrToDate(const std::string& s) {
-    TDateTime v;
-    if (!TryStrToDate(s, v)) throw EConvertError("'" + s + "' is not a valid date");
-    return v;
+double Frac(double v) {
+    return v - std::trunc(v);
 }
 
 } // namespace rtl

@@ -22,6 +22,16 @@ struct TFormatSettings {
     std::string LongTimeFormat = "hh:nn:ss";
     std::string TimeAMString = "AM";
     std::string TimePMString = "PM";
+    // A two-digit year read from text lands within this many years before
+    // the current year and the rest of its century window ahead of it.
+    int TwoDigitYearCenturyWindow = 50;
+    // Money ("%m"): symbol, its place for positive amounts (0 "$1", 1 "1$",
+    // 2 "$ 1", 3 "1 $") and for negative ones (the platform's 16 forms, 0
+    // "($1)" ... 15 "(1 $)"), and the number of decimals.
+    std::string CurrencyString = "$";
+    int CurrencyFormat = 0;
+    int NegCurrFormat = 1;
+    int CurrencyDecimals = 2;
     std::array<std::string, 12> ShortMonthNames{"ene", "feb", "mar", "abr", "may", "jun",
                                                 "jul", "ago", "sep", "oct", "nov", "dic"};
     std::array<std::string, 12> LongMonthNames{"enero",      "febrero", "marzo",     "abril",
@@ -39,32 +49,43 @@ void ResetFormatSettings();
 
 // --- numbers -------------------------------------------------------------
 std::string IntToStr(int64_t v);
-// Strict: optional sign, decimal digits (or $hex), nothing else; surrounding
-// blanks refused. EConvertError "'<text>' is not a valid integer value".
+// Strict: leading blanks, optional sign, decimal digits (or $hex), nothing
+// else; trailing blanks and overflow refused (hex may use all 32 resp. 64
+// bits: "$FFFFFFFF" is -1). EConvertError "'<text>' is not a valid integer
+// value".
 int32_t StrToInt(const std::string& s);
 bool TryStrToInt(const std::string& s, int32_t& out);
 int64_t StrToInt64(const std::string& s);
 bool TryStrToInt64(const std::string& s, int64_t& out);
 // Strict, in the process's decimal separator; leading and trailing blanks
 // allowed, thousands separators not. EConvertError "'<text>' is not a valid
-// floating point value".
+// floating point value". "INF" and "NAN" are no numbers.
 double StrToFloat(const std::string& s);
 bool TryStrToFloat(const std::string& s, double& out);
 bool TryStrToFloat(const std::string& s, double& out, const TFormatSettings& fs);
 // General form: shortest text with up to 15 significant digits, scientific
-// when the exponent is above 15 or below -4 (1E15, 1E-5).
+// when the exponent is above 15 or below -4 (1E15, 1E-5); "NAN", "INF".
 std::string FloatToStr(double v);
 std::string FloatToStr(double v, const TFormatSettings& fs);
-// Number patterns: "0", "#", ".", ",", "E+", quoted literals, sections ";".
-// Rounds half away from zero at the last digit shown.
+// Number patterns: "0", "#", ".", ",", "E+", quoted literals, sections ";"
+// (positive;negative;zero). Rounds half away from zero at the last digit
+// shown, after taking the double's 15-digit decimal. An empty pattern gives
+// the general form.
 std::string FormatFloat(const std::string& pattern, double v);
 std::string FormatFloat(const std::string& pattern, double v, const TFormatSettings& fs);
 // printf-like formatting with the platform's specifiers: %s %d %u %x %f %n %e
-// %g %m, with width, precision and "-"; "%%" is a percent sign.
+// %g %m, with index ("%1:s"), "-", width, precision ("*" takes them from the
+// arguments); "%%" is a percent sign. %d %u %x take integer variants, the
+// float specifiers any number, %s any variant but an array. A wrong argument
+// raises EConvertError "Format '<fmt>' invalid or incompatible with
+// argument", a missing one "No argument for format '<fmt>'".
 std::string Format(const std::string& fmt, const std::vector<Variant>& args);
-// Round to the nearest integer, ties to even.
+std::string Format(const std::string& fmt, const std::vector<Variant>& args,
+                   const TFormatSettings& fs);
+// Round to the nearest integer, ties to even. EInvalidOp outside the 64-bit
+// range and for NaN.
 int64_t Round(double v);
-// Toward zero.
+// Toward zero; EInvalidOp like Round.
 int64_t Trunc(double v);
 double Frac(double v);
 
@@ -77,10 +98,20 @@ std::string FormatDateTime(const std::string& pattern, TDateTime dt, const TForm
 std::string DateToStr(TDateTime dt);
 std::string TimeToStr(TDateTime dt);
 std::string DateTimeToStr(TDateTime dt); // the time only when it is not midnight
-// Parse in the short date format's order of year, month and day.
+// Parse three numbers in the short date format's order of year, month and
+// day, split by the date separator, "-", "/" or "."; a year of one or two
+// digits lands in the century window. The date-time forms take an optional
+// time "h:n[:s[.z]]" with an optional AM/PM after it (a time alone is a time
+// of 30 December 1899). Blanks around the text are allowed. EConvertError
+// "'<text>' is not a valid date" (time, date and time).
 TDateTime StrToDate(const std::string& s);
 bool TryStrToDate(const std::string& s, TDateTime& out);
+bool TryStrToDate(const std::string& s, TDateTime& out, const TFormatSettings& fs);
 TDateTime StrToDateTime(const std::string& s);
 bool TryStrToDateTime(const std::string& s, TDateTime& out);
+bool TryStrToDateTime(const std::string& s, TDateTime& out, const TFormatSettings& fs);
+TDateTime StrToTime(const std::string& s);
+bool TryStrToTime(const std::string& s, TDateTime& out);
+bool TryStrToTime(const std::string& s, TDateTime& out, const TFormatSettings& fs);
 
 } // namespace rtl

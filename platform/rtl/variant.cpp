@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/rtl/decimal.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
@@ -11,25 +12,44 @@ namespace rtl {
 
 const char* VarTypeName(VarType t) {
     switch (t) {
-    case VarType::Empty: return "Empty";
-    case VarType::Null: return "Null";
-    case VarType::ShortInt: return "ShortInt";
-    case VarType::SmallInt: return "SmallInt";
-    case VarType::Integer: return "Integer";
-    case VarType::Int64: return "Int64";
-    case VarType::Byte: return "Byte";
-    case VarType::Word: return "Word";
-    case VarType::LongWord: return "LongWord";
-    case VarType::UInt64: return "UInt64";
-    case VarType::Single: return "Single";
-    case VarType::Double: return "Double";
-    case VarType::Currency: return "Currency";
-    case VarType::Date: return "Date";
-    case VarType::Boolean: return "Boolean";
-    case VarType::OleStr: return "OleStr";
-    case VarType::String: return "String";
-    case VarType::UString: return "UnicodeString";
-    case VarType::Array: return "Array";
+    case VarType::Empty:
+        return "Empty";
+    case VarType::Null:
+        return "Null";
+    case VarType::ShortInt:
+        return "ShortInt";
+    case VarType::SmallInt:
+        return "SmallInt";
+    case VarType::Integer:
+        return "Integer";
+    case VarType::Int64:
+        return "Int64";
+    case VarType::Byte:
+        return "Byte";
+    case VarType::Word:
+        return "Word";
+    case VarType::LongWord:
+        return "LongWord";
+    case VarType::UInt64:
+        return "UInt64";
+    case VarType::Single:
+        return "Single";
+    case VarType::Double:
+        return "Double";
+    case VarType::Currency:
+        return "Currency";
+    case VarType::Date:
+        return "Date";
+    case VarType::Boolean:
+        return "Boolean";
+    case VarType::OleStr:
+        return "OleStr";
+    case VarType::String:
+        return "String";
+    case VarType::UString:
+        return "UnicodeString";
+    case VarType::Array:
+        return "Array";
     }
     return "Unknown";
 }
@@ -40,17 +60,39 @@ Variant Variant::Null() {
     return v;
 }
 
-Variant::Variant(bool v) : type_(VarType::Boolean) { i_ = v ? 1 : 0; }
-Variant::Variant(int8_t v) : type_(VarType::ShortInt) { i_ = v; }
-Variant::Variant(int16_t v) : type_(VarType::SmallInt) { i_ = v; }
-Variant::Variant(int32_t v) : type_(VarType::Integer) { i_ = v; }
-Variant::Variant(int64_t v) : type_(VarType::Int64) { i_ = v; }
-Variant::Variant(uint8_t v) : type_(VarType::Byte) { u_ = v; }
-Variant::Variant(uint16_t v) : type_(VarType::Word) { u_ = v; }
-Variant::Variant(uint32_t v) : type_(VarType::LongWord) { u_ = v; }
-Variant::Variant(uint64_t v) : type_(VarType::UInt64) { u_ = v; }
-Variant::Variant(float v) : type_(VarType::Single) { d_ = v; }
-Variant::Variant(double v) : type_(VarType::Double) { d_ = v; }
+Variant::Variant(bool v) : type_(VarType::Boolean) {
+    i_ = v ? 1 : 0;
+}
+Variant::Variant(int8_t v) : type_(VarType::ShortInt) {
+    i_ = v;
+}
+Variant::Variant(int16_t v) : type_(VarType::SmallInt) {
+    i_ = v;
+}
+Variant::Variant(int32_t v) : type_(VarType::Integer) {
+    i_ = v;
+}
+Variant::Variant(int64_t v) : type_(VarType::Int64) {
+    i_ = v;
+}
+Variant::Variant(uint8_t v) : type_(VarType::Byte) {
+    u_ = v;
+}
+Variant::Variant(uint16_t v) : type_(VarType::Word) {
+    u_ = v;
+}
+Variant::Variant(uint32_t v) : type_(VarType::LongWord) {
+    u_ = v;
+}
+Variant::Variant(uint64_t v) : type_(VarType::UInt64) {
+    u_ = v;
+}
+Variant::Variant(float v) : type_(VarType::Single) {
+    d_ = v;
+}
+Variant::Variant(double v) : type_(VarType::Double) {
+    d_ = v;
+}
 Variant::Variant(const char* v) : type_(VarType::UString), s_(v ? v : "") {}
 Variant::Variant(const std::string& v) : type_(VarType::UString), s_(v) {}
 Variant::Variant(std::string&& v) : type_(VarType::UString), s_(std::move(v)) {}
@@ -93,8 +135,10 @@ bool Variant::IsInteger() const {
     case VarType::Byte:
     case VarType::Word:
     case VarType::LongWord:
-    case VarType::UInt64: return true;
-    default: return false;
+    case VarType::UInt64:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -102,12 +146,19 @@ bool Variant::IsFloat() const {
     return type_ == VarType::Single || type_ == VarType::Double || type_ == VarType::Currency;
 }
 
-bool Variant::IsNumeric() const { return IsInteger() || IsFloat(); }
+bool Variant::IsNumeric() const {
+    return IsInteger() || IsFloat();
+}
 
 void Variant::CastError(const char* target) const {
     std::string msg = std::string("Could not convert variant of type (") + VarTypeName(type_) +
                       ") into type (" + target + ")";
-    if (IsText()) msg += ": '" + s_ + "'";
+    // The value too, so that a failed conversion deep in a computation shows
+    // what it met.
+    if (IsText())
+        msg += ": '" + s_ + "'";
+    else if (!IsClear() && !IsArray())
+        msg += ": '" + ToString() + "'";
     throw EVariantTypeCastError(msg);
 }
 
@@ -121,22 +172,24 @@ bool IsUnsigned(VarType t) {
 std::string Variant::ToString() const {
     switch (type_) {
     case VarType::Empty:
-    case VarType::Null: return "";
-    case VarType::Boolean: return b_ ? "True" : "False";
-    case VarType::Single: {
+    case VarType::Null:
+        return "";
+    case VarType::Boolean:
+        return i_ != 0 ? "True" : "False";
+    case VarType::Single:
         // Single precision shows its own seven significant digits.
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.7g", d_);
-        double back = std::strtod(buf, nullptr);
-        return FloatToStr(back);
-    }
+        return detail::GeneralText(d_, 7, FormatSettings().DecimalSeparator);
     case VarType::Double:
-    case VarType::Currency: return FloatToStr(d_);
-    case VarType::Date: return DateTimeToStr(d_);
+    case VarType::Currency:
+        return FloatToStr(d_);
+    case VarType::Date:
+        return DateTimeToStr(d_);
     case VarType::OleStr:
     case VarType::String:
-    case VarType::UString: return s_;
-    case VarType::Array: CastError("String");
+    case VarType::UString:
+        return s_;
+    case VarType::Array:
+        CastError("String");
     default:
         if (IsUnsigned(type_)) return std::to_string(u_);
         return std::to_string(i_);
@@ -145,9 +198,12 @@ std::string Variant::ToString() const {
 
 int64_t Variant::ToInt64() const {
     switch (type_) {
-    case VarType::Empty: return 0;
-    case VarType::Null: CastError("Int64");
-    case VarType::Boolean: return b_ ? -1 : 0;
+    case VarType::Empty:
+        return 0;
+    case VarType::Null:
+        CastError("Int64");
+    case VarType::Boolean:
+        return i_ != 0 ? -1 : 0;
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
@@ -163,11 +219,13 @@ int64_t Variant::ToInt64() const {
         if (TryStrToFloat(s_, d) && std::fabs(d) < 9.2e18) return Round(d);
         CastError("Int64");
     }
-    case VarType::Array: CastError("Int64");
+    case VarType::Array:
+        CastError("Int64");
     case VarType::UInt64:
         if (u_ > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) CastError("Int64");
         return static_cast<int64_t>(u_);
-    default: return IsUnsigned(type_) ? static_cast<int64_t>(u_) : i_;
+    default:
+        return IsUnsigned(type_) ? static_cast<int64_t>(u_) : i_;
     }
 }
 
@@ -190,13 +248,17 @@ int32_t Variant::ToInt() const {
 
 double Variant::ToDouble() const {
     switch (type_) {
-    case VarType::Empty: return 0.0;
-    case VarType::Null: CastError("Double");
-    case VarType::Boolean: return b_ ? -1.0 : 0.0;
+    case VarType::Empty:
+        return 0.0;
+    case VarType::Null:
+        CastError("Double");
+    case VarType::Boolean:
+        return i_ != 0 ? -1.0 : 0.0;
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
-    case VarType::Date: return d_;
+    case VarType::Date:
+        return d_;
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString: {
@@ -204,15 +266,18 @@ double Variant::ToDouble() const {
         if (TryStrToFloat(s_, d)) return d;
         CastError("Double");
     }
-    case VarType::Array: CastError("Double");
-    default: return IsUnsigned(type_) ? static_cast<double>(u_) : static_cast<double>(i_);
+    case VarType::Array:
+        CastError("Double");
+    default:
+        return IsUnsigned(type_) ? static_cast<double>(u_) : static_cast<double>(i_);
     }
 }
 
 TDateTime Variant::ToDateTime() const {
     switch (type_) {
     case VarType::Null:
-    case VarType::Array: CastError("Date");
+    case VarType::Array:
+        CastError("Date");
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString: {
@@ -220,16 +285,20 @@ TDateTime Variant::ToDateTime() const {
         if (TryStrToDateTime(s_, d)) return d;
         CastError("Date");
     }
-    default: return ToDouble();
+    default:
+        return ToDouble();
     }
 }
 
 bool Variant::ToBool() const {
     switch (type_) {
-    case VarType::Empty: return false;
+    case VarType::Empty:
+        return false;
     case VarType::Null:
-    case VarType::Array: CastError("Boolean");
-    case VarType::Boolean: return b_;
+    case VarType::Array:
+        CastError("Boolean");
+    case VarType::Boolean:
+        return i_ != 0;
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString: {
@@ -239,7 +308,8 @@ bool Variant::ToBool() const {
         if (TryStrToFloat(s_, d)) return d != 0.0;
         CastError("Boolean");
     }
-    default: return ToDouble() != 0.0;
+    default:
+        return ToDouble() != 0.0;
     }
 }
 
@@ -266,7 +336,9 @@ Variant& Variant::operator[](size_t i) {
 }
 
 namespace {
-int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int Sign(double a, double b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 } // namespace
 
 int Variant::Compare(const Variant& o) const {
@@ -282,9 +354,12 @@ int Variant::Compare(const Variant& o) const {
     if (IsEmpty() && o.IsText()) return o.s_.empty() ? 0 : -1;
     if (IsText() && o.IsEmpty()) return s_.empty() ? 0 : 1;
     if (IsEmpty() && o.IsEmpty()) return 0;
-    // Both integers: exact.
-    if (IsInteger() && o.IsInteger() && !IsUnsigned(type_) && !IsUnsigned(o.type_))
-        return i_ < o.i_ ? -1 : (i_ > o.i_ ? 1 : 0);
+    // Both integers: exact, also for 64-bit values a double cannot hold.
+    if (IsInteger() && o.IsInteger()) {
+        __int128 a = IsUnsigned(type_) ? static_cast<__int128>(u_) : i_;
+        __int128 b = IsUnsigned(o.type_) ? static_cast<__int128>(o.u_) : o.i_;
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
     // Otherwise numerically; a text on either side is converted (and raises
     // when it is no number).
     return Sign(ToDouble(), o.ToDouble());
