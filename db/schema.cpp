@@ -1,0 +1,46 @@
+#include "db/schema.h"
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <stdexcept>
+
+namespace db {
+namespace detail {
+extern const unsigned char kSchemaBytes[];
+extern const std::size_t kSchemaSize;
+} // namespace detail
+
+const std::string& SchemaSql() {
+    static const std::string text(reinterpret_cast<const char*>(detail::kSchemaBytes),
+                                  detail::kSchemaSize);
+    return text;
+}
+
+namespace {
+
+void Exec(sqlite3* connection, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(connection, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errmsg(connection);
+        sqlite3_free(message);
+        throw std::runtime_error("cannot create the payroll schema: " + text);
+    }
+}
+
+} // namespace
+
+void CreateSchema(sqlite3* connection) {
+    if (connection == nullptr) throw std::invalid_argument("CreateSchema: no connection");
+    Exec(connection, "SAVEPOINT create_schema");
+    try {
+        Exec(connection, SchemaSql().c_str());
+    } catch (...) {
+        sqlite3_exec(connection, "ROLLBACK TO create_schema; RELEASE create_schema", nullptr,
+                     nullptr, nullptr);
+        throw;
+    }
+    Exec(connection, "RELEASE create_schema");
+}
+
+} // namespace db
