@@ -200,8 +200,3 @@ double Frac(double v) {
 }
 
 } // namespace rtl
-
-namespace rtl {
-std::string DateToStr(TDateTime dt) { return FormatDateTime("ddddd", std::trunc(dt)); }
-std::string TimeToStr(TDateTime dt) { return FormatDateTime("tt", TimePart(dt)); }
-} // namespace rtl
