@@ -1,0 +1,58 @@
+#pragma once
+// The survey data module: the company and catalogue datasets of the DANE
+// reports, the computations of every survey figure and the report layouts.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/datasource.h"
+#include "platform/data/remote.h"
+
+class TDtmNmRuvex {
+public:
+    TDtmNmRuvex();
+    virtual ~TDtmNmRuvex();
+    TDtmNmRuvex(const TDtmNmRuvex&) = delete;
+    TDtmNmRuvex& operator=(const TDtmNmRuvex&) = delete;
+
+    std::string Name = "DtmNmRuvex";
+
+    // The datasets name the survey window's remote connection; the reference
+    // is resolved when the window is created, after this module.
+    void ResolverConexion(data::SDCOMConnection* dcomCnction);
+
+    // --- company header, location and contracts ------------------------------
+    data::SClientDataSet QryGnEmpre;
+    data::SClientDataSet QryNmParss;
+    data::SClientDataSet QryNmContr;
+
+    // --- catalogue lookups: one dataset and data source per code selector ----
+    data::SClientDataSet QryNmCarelDi, QryNmCarelAd, QryNmCarelMc, QryNmCarelCo, QryNmCarelPr,
+        QryNmCarelOp;
+    data::TDataSource DtsNmCarelDi, DtsNmCarelAd, DtsNmCarelMc, DtsNmCarelCo, DtsNmCarelPr,
+        DtsNmCarelOp;
+    data::SClientDataSet QryNmTprotSI, QryNmTprotSS, QryNmTprotSP, QryNmTprotSSt, QryNmTprotSena,
+        QryNmTprotOtro, QryNmTprotHrO, QryNmTprotHrE;
+    data::SDataSource DtsNmTprotSI, DtsNmTprotSS, DtsNmTprotSP, DtsNmTprotSSt, DtsNmTprotSena,
+        DtsNmTprotOtro;
+    data::TDataSource DtsNmTprotHrO, DtsNmTprotHrE;
+    data::SClientDataSet QryGnCcost1, QryGnCcost2;
+    data::TDataSource DtsGnCcost1, DtsGnCcost2;
+    data::SClientDataSet QryBiModac, QryBiModacDoc, QryBiModacMast, QryBiModacEspe;
+    data::TDataSource DtsBiModac, DtsBiModacDoc, DtsBiModacMast, DtsBiModacEspe;
+
+    // Every remote dataset of the module, for the connection and for tests.
+    const std::vector<data::SClientDataSet*>& RemoteDataSets() const { return remote_; }
+    // A dataset or data source by component name; nullptr when absent.
+    data::SClientDataSet* FindDataSet(const std::string& name) const;
+    data::TDataSource* FindDataSource(const std::string& name) const;
+
+private:
+    void CrearEmpresa();
+    void CrearCatalogos();
+    std::vector<data::SClientDataSet*> remote_;
+    std::vector<data::TDataSource*> sources_;
+};
+
+// The module's instance, created at load and freed at unload.
+extern TDtmNmRuvex* DtmNmRuvex;
