@@ -454,6 +454,7 @@ private:
     void EnsureConnected() {
         if (PQstatus(conn_) == CONNECTION_OK) return;
         PQreset(conn_);
+        ForgetPrepared();
         if (PQstatus(conn_) != CONNECTION_OK)
             throw EDatabaseError("Cannot connect to " + where_ + ": " +
                                  OneLine(PQerrorMessage(conn_)));
@@ -469,14 +470,35 @@ private:
         return msg;
     }
 
-    const ParsedStatement& Parse(const std::string& sql) {
-        auto it = parsed_.find(sql);
-        if (it != parsed_.end()) return it->second;
+    // A statement text as the server runs it. Each text is prepared on the
+    // server once, so that a repeated lookup (the same statement with other
+    // values) is parsed and planned there only the first time.
+    struct Statement {
+        ParsedStatement ps;
+        std::string name;          // the prepared statement; empty: not prepared (yet)
+        std::vector<Oid> types;    // what it was prepared with
+        bool unpreparable = false; // its parameter types come from the values
+    };
+
+    Statement& Find(const std::string& sql) {
+        auto it = statements_.find(sql);
+        if (it != statements_.end()) return it->second;
         if (HasSeveralStatements(sql))
             throw EDatabaseError("Only one statement may be sent at a time");
         if (readOnly_ && ChangesSession(FirstKeyword(sql))) throw EDatabaseError(kReadOnlyRefusal);
-        if (parsed_.size() >= 256) parsed_.clear();
-        return parsed_.emplace(sql, ParseNamedParams(sql, PlaceholderStyle::Dollar)).first->second;
+        if (statements_.size() >= 256) {
+            statements_.clear();
+            if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+        }
+        Statement st;
+        st.ps = ParseNamedParams(sql, PlaceholderStyle::Dollar);
+        return statements_.emplace(sql, std::move(st)).first->second;
+    }
+
+    // The server forgets its prepared statements with the connection.
+    void ForgetPrepared() {
+        for (auto& kv : statements_)
+            kv.second.name.clear();
     }
 
     struct Values {
@@ -552,15 +574,45 @@ private:
                             v.format.data(), 0);
     }
 
+    PgResult RunPrepared(Statement& st, const Values& v) {
+        const int n = static_cast<int>(st.ps.names.size());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (st.name.empty()) {
+                std::string name = "tarvel_" + std::to_string(++prepared_);
+                PgResult p(PQprepare(conn_, name.c_str(), st.ps.sql.c_str(), n, v.type.data()));
+                if (PQresultStatus(p.get()) != PGRES_COMMAND_OK) {
+                    if (SqlState(p.get()) == "42P18") st.unpreparable = true;
+                    return p;
+                }
+                st.name = std::move(name);
+                st.types = v.type;
+            }
+            PgResult res(PQexecPrepared(conn_, st.name.c_str(), n, v.ptr.data(), v.len.data(),
+                                        v.format.data(), 0));
+            // Gone (DEALLOCATE on a writing connection) or stale (a table it
+            // reads was altered): prepare it again, once.
+            std::string state = SqlState(res.get());
+            if (attempt == 0 && (state == "26000" || state == "0A000")) {
+                st.name.clear();
+                continue;
+            }
+            return res;
+        }
+        return PgResult();
+    }
+
     PgResult Run(const std::string& sql, const std::vector<BoundParam>& params) {
-        const ParsedStatement& ps = Parse(sql);
-        Values v = Encode(ps, params);
+        Statement& stmt = Find(sql);
+        Values v = Encode(stmt.ps, params);
         EnsureConnected();
-        PgResult res(Exec(ps, v, v.type));
-        if (SqlState(res.get()) == "42P18") {
-            // A parameter without context ("select :X") has no type the
+        PgResult res;
+        if (!stmt.unpreparable && (stmt.name.empty() || stmt.types == v.type))
+            res = RunPrepared(stmt, v);
+        if (stmt.unpreparable || !res.get()) {
+            // A parameter without context (":X is null") has no type the
             // server could infer: send the types the values suggest.
-            res = PgResult(Exec(ps, v, v.declared));
+            res = PgResult(Exec(stmt.ps, v, v.type));
+            if (SqlState(res.get()) == "42P18") res = PgResult(Exec(stmt.ps, v, v.declared));
         }
         ExecStatusType st = PQresultStatus(res.get());
         if (st == PGRES_COPY_OUT || st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) {
@@ -615,7 +667,8 @@ private:
     bool readOnly_;
     std::string where_;
     PGconn* conn_ = nullptr;
-    std::unordered_map<std::string, ParsedStatement> parsed_;
+    std::unordered_map<std::string, Statement> statements_;
+    uint64_t prepared_ = 0;
 };
 
 } // namespace

@@ -203,4 +203,25 @@ TEST_F(PgOnly, BinaryValuesTravelUnchanged) {
     EXPECT_EQ(rs.rows[0][1].ToInt(), 6);
 }
 
+// Statements are prepared on the server once per text; a writing connection
+// may drop them or change the tables they read, and the next run still works.
+TEST_F(PgOnly, PreparedStatementsSurviveDeallocateAndAlteredTables) {
+    auto b = db->OpenReadWrite();
+    const std::string sql = "select * from gn_empre where cod_empr = :C";
+    const std::vector<appserver::BoundParam> c1{{"C", FieldType::SmallInt, Variant(int16_t(1))}};
+    EXPECT_EQ(b->Query(sql, c1).rows.size(), 1u);
+    b->Execute("DEALLOCATE ALL", {});
+    EXPECT_EQ(b->Query(sql, c1).rows.size(), 1u);
+    b->Execute("ALTER TABLE gn_empre ADD COLUMN dig_veri SMALLINT", {});
+    auto rs = b->Query(sql, c1);
+    ASSERT_EQ(rs.rows.size(), 1u);
+    EXPECT_EQ(rs.columns.size(), 4u);
+    // A blob parameter where the text was prepared without one.
+    EXPECT_EQ(b->Query("select count(*) from gn_empre where bmp_repo = :B",
+                       {{"B", FieldType::Blob, Variant::AnsiText(std::string("\x00\xff", 2))}})
+                  .rows[0][0]
+                  .ToInt(),
+              1);
+}
+
 } // namespace
