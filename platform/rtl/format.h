@@ -99,10 +99,12 @@ std::string DateToStr(TDateTime dt);
 std::string TimeToStr(TDateTime dt);
 std::string DateTimeToStr(TDateTime dt); // the time only when it is not midnight
 // Parse three numbers in the short date format's order of year, month and
-// day, split by the date separator, "-", "/" or "."; a year of one or two
-// digits lands in the century window. The date-time forms take an optional
-// time "h:n[:s[.z]]" with an optional AM/PM after it (a time alone is a time
-// of 30 December 1899). Blanks around the text are allowed. EConvertError
+// day, split by the date separator, "-", "/" or "."; a first number of three
+// or four digits is a year whatever the order (ISO text always reads); a year
+// of one or two digits lands in the century window. For database text
+// independent of the process's settings pass TFormatSettings{}. The date-time forms take an
+// optional time "h:n[:s[.z]]" with an optional AM/PM after it (a time alone is a time of 30
+// December 1899). Blanks around the text are allowed. EConvertError
 // "'<text>' is not a valid date" (time, date and time).
 TDateTime StrToDate(const std::string& s);
 bool TryStrToDate(const std::string& s, TDateTime& out);
