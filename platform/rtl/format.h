@@ -92,7 +92,10 @@ double Frac(double v);
 // --- dates ---------------------------------------------------------------
 // Date-time patterns: yyyy yy mmmm mmm mm m dddd ddd dd d hh h nn n ss s zzz z
 // am/pm a/p ampm c t tt ddddd dddddd, "/" and ":" as the separators, quoted
-// literals; letters in either case; m right after h means minutes.
+// literals; letters in either case; m or mm after an h token (separators and
+// literals between) means minutes; a marker anywhere makes the hours 12-hour
+// ones and keeps the pattern's own case ("AM/PM" gives "PM", "am/pm" "pm").
+// An empty pattern is "c".
 std::string FormatDateTime(const std::string& pattern, TDateTime dt);
 std::string FormatDateTime(const std::string& pattern, TDateTime dt, const TFormatSettings& fs);
 std::string DateToStr(TDateTime dt);
@@ -101,11 +104,12 @@ std::string DateTimeToStr(TDateTime dt); // the time only when it is not midnigh
 // Parse three numbers in the short date format's order of year, month and
 // day, split by the date separator, "-", "/" or "."; a first number of three
 // or four digits is a year whatever the order (ISO text always reads); a year
-// of one or two digits lands in the century window. For database text
-// independent of the process's settings pass TFormatSettings{}. The date-time forms take an
-// optional time "h:n[:s[.z]]" with an optional AM/PM after it (a time alone is a time of 30
-// December 1899). Blanks around the text are allowed. EConvertError
-// "'<text>' is not a valid date" (time, date and time).
+// of one or two digits lands in the century window. The date-time forms take
+// an optional time "h:n[:s[.z]]" with an optional AM/PM after it (a time
+// alone is a time of 30 December 1899). Blanks around the text are allowed.
+// EConvertError "'<text>' is not a valid date" (time, date and time). For
+// database text, independent of the process's settings, pass
+// TFormatSettings{}.
 TDateTime StrToDate(const std::string& s);
 bool TryStrToDate(const std::string& s, TDateTime& out);
 bool TryStrToDate(const std::string& s, TDateTime& out, const TFormatSettings& fs);

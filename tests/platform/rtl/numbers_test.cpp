@@ -89,8 +89,9 @@ TEST_P(StrToFloatTest, ReadsBackWhatFloatToStrWrites) {
 INSTANTIATE_TEST_SUITE_P(Settings, StrToFloatTest,
                          ::testing::Values(Numbers::Comma, Numbers::Point), ParamName);
 
-TEST(StrToFloat, RaisesNamingTheText) {
-    ResetFormatSettings();
+class StrToFloatDefaults : public SettingsTest {};
+
+TEST_F(StrToFloatDefaults, RaisesNamingTheText) {
     try {
         StrToFloat("1.5");
         FAIL();
