@@ -57,12 +57,19 @@ int32_t StrToInt(const std::string& s);
 bool TryStrToInt(const std::string& s, int32_t& out);
 int64_t StrToInt64(const std::string& s);
 bool TryStrToInt64(const std::string& s, int64_t& out);
+// The value of the text, or `def` where the strict conversion refuses it.
+int32_t StrToIntDef(const std::string& s, int32_t def);
+int64_t StrToInt64Def(const std::string& s, int64_t def);
+// Upper-case hexadecimal with at least `digits` digits; a negative value shows
+// its 64 bits.
+std::string IntToHex(int64_t v, int digits);
 // Strict, in the process's decimal separator; leading and trailing blanks
 // allowed, thousands separators not. EConvertError "'<text>' is not a valid
 // floating point value". "INF" and "NAN" are no numbers.
 double StrToFloat(const std::string& s);
 bool TryStrToFloat(const std::string& s, double& out);
 bool TryStrToFloat(const std::string& s, double& out, const TFormatSettings& fs);
+double StrToFloatDef(const std::string& s, double def);
 // General form: shortest text with up to 15 significant digits, scientific
 // when the exponent is above 15 or below -4 (1E15, 1E-5); "NAN", "INF".
 std::string FloatToStr(double v);

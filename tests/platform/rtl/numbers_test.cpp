@@ -161,6 +161,16 @@ TEST(StrToInt, SixtyFourBits) {
     EXPECT_FALSE(TryStrToInt64("$10000000000000000", v));
 }
 
+TEST(StrToInt, DefaultsAndHex) {
+    EXPECT_EQ(StrToIntDef("12", -1), 12);
+    EXPECT_EQ(StrToIntDef("12 ", -1), -1);
+    EXPECT_EQ(StrToInt64Def("x", 5), 5);
+    EXPECT_EQ(StrToFloatDef("1.5", 9), 9); // the default decimal separator is ","
+    EXPECT_EQ(IntToHex(255, 4), "00FF");
+    EXPECT_EQ(IntToHex(0, 0), "0");
+    EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFFFFFFFFFF");
+}
+
 TEST(StrToInt, RaisesNamingTheText) {
     try {
         StrToInt("12a");
