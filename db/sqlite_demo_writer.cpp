@@ -1,0 +1,99 @@
+#include "db/sqlite_demo_writer.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace db {
+
+namespace {
+
+// Table and column names enter SQL text, so they must be plain identifiers.
+void CheckIdentifier(const std::string& name) {
+    bool ok = !name.empty();
+    for (char c : name)
+        ok = ok && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '_');
+    if (!ok) throw std::invalid_argument("not an SQL identifier: '" + name + "'");
+}
+
+} // namespace
+
+SqliteDemoWriter::SqliteDemoWriter(sqlite3* connection) : db_(connection) {
+    if (db_ == nullptr) throw std::invalid_argument("SqliteDemoWriter: no connection");
+}
+
+SqliteDemoWriter::~SqliteDemoWriter() {
+    for (auto& [key, stmt] : cache_)
+        sqlite3_finalize(stmt);
+}
+
+void SqliteDemoWriter::BeginTable(const std::string& table,
+                                  const std::vector<std::string>& columns) {
+    if (current_ != nullptr) throw std::logic_error("BeginTable(" + table + ") inside " + table_);
+    CheckIdentifier(table);
+    if (columns.empty()) throw std::invalid_argument("BeginTable(" + table + "): no columns");
+    std::string names;
+    std::string marks;
+    for (const std::string& c : columns) {
+        CheckIdentifier(c);
+        names += (names.empty() ? "" : ", ") + c;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    const std::string sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            std::string message = sqlite3_errmsg(db_);
+            sqlite3_finalize(stmt);
+            throw std::runtime_error("cannot prepare the insert into " + table + ": " + message);
+        }
+        it = cache_.emplace(sql, stmt).first;
+    }
+    current_ = it->second;
+    table_ = table;
+    columns_ = columns.size();
+}
+
+void SqliteDemoWriter::AddRow(const std::vector<Value>& values) {
+    if (current_ == nullptr) throw std::logic_error("AddRow outside a table");
+    if (values.size() != columns_)
+        throw std::invalid_argument("row of " + std::to_string(values.size()) + " values for " +
+                                    std::to_string(columns_) + " columns of " + table_);
+    sqlite3_reset(current_);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int at = static_cast<int>(i) + 1;
+        const Value& v = values[i];
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::monostate>(v)) {
+            rc = sqlite3_bind_null(current_, at);
+        } else if (const auto* n = std::get_if<std::int64_t>(&v)) {
+            rc = sqlite3_bind_int64(current_, at, *n);
+        } else if (const auto* d = std::get_if<double>(&v)) {
+            rc = sqlite3_bind_double(current_, at, *d);
+        } else if (const auto* s = std::get_if<std::string>(&v)) {
+            rc = sqlite3_bind_text(current_, at, s->data(), static_cast<int>(s->size()),
+                                   SQLITE_TRANSIENT);
+        } else {
+            const Blob& b = std::get<Blob>(v);
+            rc = sqlite3_bind_blob(current_, at, b.data(), static_cast<int>(b.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw std::runtime_error("cannot bind a value for " + table_ + ": " +
+                                     sqlite3_errmsg(db_));
+    }
+    if (sqlite3_step(current_) != SQLITE_DONE)
+        throw std::runtime_error("cannot insert into " + table_ + ": " + sqlite3_errmsg(db_));
+    ++rows_;
+}
+
+void SqliteDemoWriter::EndTable() {
+    if (current_ != nullptr) sqlite3_reset(current_);
+    current_ = nullptr;
+    table_.clear();
+    columns_ = 0;
+}
+
+} // namespace db

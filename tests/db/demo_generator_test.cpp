@@ -1,0 +1,142 @@
+#include "demo_fixture.h"
+
+#include "db/demo_generator.h"
+#include "db/prng.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// FNV-1a over every table's rows in insertion order, each value with its storage class, so
+// that 1 and '1' or NULL and '' differ. `where` restricts every table to some rows.
+std::uint64_t ContentHash(sqlite3* db, const std::string& where = "") {
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&](const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ULL;
+    };
+    sqlite3_stmt* tables = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1,
+                       &tables, nullptr);
+    while (sqlite3_step(tables) == SQLITE_ROW) {
+        const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
+        mix(table.data(), table.size());
+        std::string filter;
+        if (!where.empty()) {
+            // Only tables with a company column take the filter.
+            sqlite3_stmt* has = nullptr;
+            sqlite3_prepare_v2(
+                db,
+                ("SELECT 1 FROM pragma_table_info('" + table + "') WHERE lower(name) = 'cod_empr'")
+                    .c_str(),
+                -1, &has, nullptr);
+            if (sqlite3_step(has) == SQLITE_ROW) filter = " WHERE " + where;
+            sqlite3_finalize(has);
+        }
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table + filter + " ORDER BY rowid").c_str(),
+                               -1, &rows, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << sqlite3_errmsg(db);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(rows); ++i) {
+                const int type = sqlite3_column_type(rows, i);
+                mix(&type, sizeof type);
+                const void* bytes = type == SQLITE_BLOB ? sqlite3_column_blob(rows, i)
+                                                        : sqlite3_column_text(rows, i);
+                mix(bytes, static_cast<std::size_t>(sqlite3_column_bytes(rows, i)));
+            }
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_finalize(tables);
+    return h;
+}
+
+std::uint64_t Hash(const db::DemoOptions& o, const std::string& where = "") {
+    sqlite3* db = demo_test::Generate(o);
+    const std::uint64_t h = ContentHash(db, where);
+    sqlite3_close(db);
+    return h;
+}
+
+db::DemoOptions Small(std::uint64_t seed, int employees = 60) {
+    db::DemoOptions o;
+    o.seed = seed;
+    o.employees = employees;
+    return o;
+}
+
+TEST(DemoGenerator, SameSeedGivesTheSameRowsAndAnotherSeedOthers) {
+    const std::uint64_t a = Hash(Small(5));
+    EXPECT_EQ(a, Hash(Small(5)));
+    EXPECT_NE(a, Hash(Small(6)));
+}
+
+TEST(DemoGenerator, SmallCompaniesDoNotDependOnTheMainCompanysSize) {
+    EXPECT_EQ(Hash(Small(5, 50), "cod_empr <> 1"), Hash(Small(5, 90), "cod_empr <> 1"));
+}
+
+TEST(DemoGenerator, RejectsSizesAndYearsOutsideItsRange) {
+    struct Case {
+        int employees;
+        int year;
+    };
+    const Case bad[] = {{db::DemoGenerator::MinEmployees() - 1, 2025},
+                        {db::DemoGenerator::kMaxEmployees + 1, 2025},
+                        {300, db::DemoGenerator::kMinYear - 1},
+                        {300, db::DemoGenerator::kMaxYear + 1}};
+    for (const Case& c : bad) {
+        db::DemoOptions o;
+        o.employees = c.employees;
+        o.year = c.year;
+        EXPECT_THROW(db::DemoGenerator{o}, std::invalid_argument) << c.employees << " " << c.year;
+    }
+}
+
+TEST(DemoGenerator, MainCompanyHasTheRequestedEmployeesAndPayrollOfThreeYears) {
+    db::DemoOptions o = Small(2, 120);
+    o.year = 2030;
+    sqlite3* db = demo_test::Generate(o);
+    EXPECT_EQ(demo_test::Scalar(db, "select count(*) from bi_emple where cod_empr = 1"), 120);
+    EXPECT_EQ(demo_test::Scalar(db, "select min(fec_acum) >= '2029-01-01' and max(fec_acum) <= "
+                                    "'2031-12-31' from nm_acumu"),
+              1);
+    EXPECT_EQ(demo_test::Scalar(db, "select count(distinct substr(fec_proc, 1, 7)) from nm_autol "
+                                    "where cod_empr = 1"),
+              36);
+    // Social-security lines fall on the last day of their month.
+    EXPECT_EQ(demo_test::Scalar(db, "select count(*) from nm_autol where fec_proc <> "
+                                    "date(fec_proc, 'start of month', '+1 month', '-1 day')"),
+              0);
+    // Every stored date and date-time follows the storage convention.
+    EXPECT_EQ(demo_test::Scalar(db, "select count(*) from nm_contr where fec_ingr not glob "
+                                    "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' or fec_deja not "
+                                    "glob '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'"),
+              0);
+    // Contracts of one employee do not overlap, second contracts aside.
+    EXPECT_EQ(demo_test::Scalar(db,
+                                "select count(*) from nm_contr a join nm_contr b on a.cod_empr "
+                                "= b.cod_empr and a.cod_empl = b.cod_empl and a.nro_cont < "
+                                "b.nro_cont where a.fec_ingr <= b.fec_deja and b.fec_ingr <= "
+                                "a.fec_deja and a.obs_erva is not 'CONTRATO ADICIONAL MEDIO "
+                                "TIEMPO' and b.obs_erva is not 'CONTRATO ADICIONAL MEDIO TIEMPO'"),
+              0);
+    // Apprentices are contributors of type 19.
+    EXPECT_EQ(demo_test::Scalar(db, "select count(*) from nm_contr where tip_cont = 'S' and "
+                                    "pen_tipo <> 19"),
+              0);
+    sqlite3_close(db);
+}
+
+TEST(SplitMix64, KnownSequence) {
+    // The published reference values of SplitMix64 for seed 0 pin the generator down.
+    db::SplitMix64 rng(0);
+    EXPECT_EQ(rng.Next(), 0xe220a8397b1dcdafULL);
+    EXPECT_EQ(rng.Next(), 0x6e789e6aa1b965f4ULL);
+    EXPECT_EQ(rng.Next(), 0x06c45d188009454fULL);
+}
+
+} // namespace
