@@ -30,7 +30,11 @@ std::string LeerIni(const std::string& path, const std::string& seccion, const s
     if (!in) return defecto;
     std::string linea;
     bool enSeccion = false;
+    bool primera = true;
     while (std::getline(in, linea)) {
+        // Files saved by Windows editors may start with a UTF-8 byte order mark.
+        if (primera && linea.rfind("\xEF\xBB\xBF", 0) == 0) linea.erase(0, 3);
+        primera = false;
         std::string t = rtl::Trim(linea);
         if (t.empty() || t[0] == ';' || t[0] == '#') continue;
         if (t.front() == '[') {
@@ -52,9 +56,11 @@ std::string LeerIni(const std::string& path, const std::string& seccion, const s
     return defecto;
 }
 
+// A dangling symbolic link counts as an existing name: handing it out would
+// let a file be written wherever the link points.
 bool Existe(const std::string& nombre) {
     std::error_code ec;
-    return fs::exists(fs::path(nombre), ec);
+    return fs::exists(fs::symlink_status(fs::path(nombre), ec));
 }
 
 // The folder part of a file name, up to and including the last delimiter.

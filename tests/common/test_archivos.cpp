@@ -106,6 +106,7 @@ TEST_F(ArchivosTest, VersionMSSQL) {
         {"[VERSION]\nORACLE=11\n", 65},
         {"[OTRA]\nMSSQL=90\n[VERSION]\nMSSQL=80\n", 80},
         {"[VERSION]\nMSSQL=70000\n", 65}, // no 16-bit integer
+        {"\xEF\xBB\xBF[VERSION]\r\nMSSQL=80\r\n", 80},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.contenido ? c.contenido : "(no file)");
@@ -178,6 +179,11 @@ TEST_F(ArchivosTest, GenerarSecuenciaArchivoTakesTheFirstFreeNumber) {
             Bloquear(dir + b);
         EXPECT_EQ(lib.GenerarSecuenciaArchivo(dir + c.nombre, c.reusar), dir + c.expected);
     }
+}
+
+TEST_F(ArchivosTest, ADanglingLinkIsATakenName) {
+    fs::create_symlink(dir + "no_existe/blanco", dir + "informe_001.txt");
+    EXPECT_EQ(lib.GenerarSecuenciaArchivo(dir + "informe.txt", false), dir + "informe_002.txt");
 }
 
 TEST_F(ArchivosTest, GenerarSecuenciaArchivoKeepsTheFolderOfADottedPath) {
