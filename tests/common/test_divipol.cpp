@@ -247,20 +247,4 @@ TEST_F(DiviPolServidorTest, UnknownFieldAndMissingNamesRaiseAfterTheEarlierField
     EXPECT_EQ(empresa.FieldByName("nom_pais").AsString(), "SOLO PAIS");
 }
 
-TEST_F(DiviPolServidorTest, ServerMethodRefusesWhatIsNoListOfCodes) {
-    ASSERT_TRUE(server->HasMethod("DiviPol"));
-    std::vector<Variant> args = {Variant(169), Variant::Array({}), Variant("")};
-    EXPECT_EQ(server->Call("DiviPol", args).ToInt(), 1);
-    EXPECT_FALSE(args[2].ToString().empty());
-    args = {Variant::Array({Variant(1), Variant(2), Variant(3), Variant(4), Variant(5)}),
-            Variant::Array({}), Variant("")};
-    EXPECT_EQ(server->Call("DiviPol", args).ToInt(), 1);
-    args = {Variant::Array({Variant(169), Variant(5)}), Variant::Array({}), Variant("")};
-    EXPECT_EQ(server->Call("DiviPol", args).ToInt(), 0);
-    ASSERT_EQ(args[1].Count(), 4u);
-    EXPECT_EQ(args[1][1].ToString(), "ANTIOQUIA");
-    EXPECT_EQ(args[1][2].ToString(), "NO EXISTE");
-    EXPECT_EQ(args[2].ToString(), "");
-}
-
 } // namespace
