@@ -6,6 +6,7 @@
 #include "common/UGnLibre.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 
 std::array<rtl::TDateTime, 5> gDtCronometros{};
 
@@ -174,8 +175,7 @@ int16_t TDtmGnLibre::DiasEntre(rtl::TDateTime pDTFechaIni, rtl::TDateTime pDTFec
     // Counts are 16-bit: longer spans wrap, as the callers have always seen.
     switch (pStTipoDeCalentario[0]) {
     case 'A':
-        return static_cast<int16_t>(
-            static_cast<int64_t>(std::trunc(std::fabs(pDTFechaFin - pDTFechaIni))) + 1);
+        return static_cast<int16_t>(rtl::Trunc(std::fabs(pDTFechaFin - pDTFechaIni)) + 1);
     case 'C':
         return static_cast<int16_t>(DiasComerciales(*this, pDTFechaIni, pDTFechaFin, false));
     default:
@@ -188,8 +188,7 @@ int16_t TDtmGnLibre::DiasEntreConsol(rtl::TDateTime pDTFechaIni, rtl::TDateTime 
     if (pStTipoDeCalentario.empty()) return 0;
     switch (pStTipoDeCalentario[0]) {
     case 'A':
-        return static_cast<int16_t>(
-            static_cast<int64_t>(std::trunc(pDTFechaFin - pDTFechaIni + 1)));
+        return static_cast<int16_t>(rtl::Trunc(pDTFechaFin - pDTFechaIni + 1));
     case 'C':
         return static_cast<int16_t>(DiasComerciales(*this, pDTFechaIni, pDTFechaFin, true));
     default:
@@ -261,8 +260,8 @@ rtl::TDateTime TDtmGnLibre::SumaATiempo(int16_t pSmCantidad, char pChUnidad,
 }
 
 std::string TDtmGnLibre::TimeEllapsed(rtl::TDateTime pDtHorInic, rtl::TDateTime pDtHorFina) {
-    const int64_t lapso =
-        static_cast<int64_t>(std::trunc((pDtHorFina - pDtHorInic) * rtl::kMsPerDay));
+    // Trunc refuses spans beyond 64 bits (and NaN) instead of overflowing.
+    const int64_t lapso = rtl::Trunc((pDtHorFina - pDtHorInic) * rtl::kMsPerDay);
     const int64_t kDia = 86400000, kHora = 3600000, kMinuto = 60000, kSegundo = 1000;
     int64_t dias = lapso / kDia;
     int64_t resto = lapso % kDia;

@@ -350,4 +350,9 @@ TEST_F(FechasTest, TimeEllapsedText) {
         EXPECT_EQ(lib.TimeEllapsed(c.ini, c.fin), c.expected);
 }
 
+TEST_F(FechasTest, SpansBeyondSixtyFourBitsRaiseInsteadOfOverflowing) {
+    EXPECT_THROW(lib.TimeEllapsed(0, 1e300), rtl::EInvalidOp);
+    EXPECT_THROW(lib.DiasEntre(0, std::nan(""), "A"), rtl::EInvalidOp);
+}
+
 } // namespace
