@@ -1,5 +1,7 @@
 #include "platform/appserver/appserver.h"
 
+#include "platform/appserver/methods_divipol.h"
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
@@ -38,6 +40,7 @@ AppServer::AppServer(std::shared_ptr<Backend> backend) : backend_(std::move(back
                      "SELECT COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_ERRO, TXT_ERRO "
                      "FROM GN_DLOGE WHERE COD_EMPR = :PSM_COD_EMPR AND RMT_LOGP = :PIN_RMT_LOGP "
                      "ORDER BY RMT_ERRO");
+    RegisterDiviPol(*this);
 }
 
 bool AppServer::HasProvider(const std::string& name) const {
