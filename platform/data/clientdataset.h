@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory client dataset: declared fields, rows appended and posted, or
 // the content of a data packet.
+#include <memory>
 #include <string>
 
 #include "platform/data/dataset.h"
@@ -22,6 +23,9 @@ public:
 
 protected:
     void DoOpen() override;
+
+private:
+    std::unique_ptr<appserver::ResultSet> pendingPacket_;
 };
 
 } // namespace data

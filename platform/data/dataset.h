@@ -112,6 +112,8 @@ protected:
     void LoadResult(appserver::ResultSet&& result);
     // For in-memory datasets: fields are the declared ones, rows start empty.
     void LoadEmpty();
+    // Drops every field (the dataset must be closed).
+    void ClearFields();
 
 private:
     void ApplyFilter();

@@ -29,7 +29,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
     int64_t days = day;
     for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
     int64_t y = year - 1;
-    days += y * 365 + y / 4 - y / 100 + y / 400 - kDateDelta - 1;
+    days += y * 365 + y / 4 - y / 100 + y / 400 - kDateDelta;
     out = static_cast<double>(days);
     return true;
 }

@@ -1,0 +1,355 @@
+// SQLite backend. Dates are stored as text ('YYYY-MM-DD', with ' HH:MM:SS'
+// when the time of day is not midnight), so that the survey's statements can
+// compare date columns with quoted short-date literals.
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unordered_map>
+
+#include "platform/appserver/backend.h"
+#include "platform/appserver/sqltext.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
+
+namespace appserver {
+
+using data::FieldType;
+using rtl::EDatabaseError;
+using rtl::Variant;
+
+namespace {
+
+int SizeOf(const std::string& decl) {
+    size_t p = decl.find('(');
+    if (p == std::string::npos) return 0;
+    return std::atoi(decl.c_str() + p + 1);
+}
+
+Column ColumnFromDecl(const std::string& name, const char* declType) {
+    Column c;
+    c.name = name;
+    if (!declType || !*declType) return c;
+    std::string d = rtl::UpperCase(declType);
+    auto has = [&](const char* s) { return d.find(s) != std::string::npos; };
+    if (has("CHAR")) {
+        bool fixed = d.rfind("CHAR", 0) == 0 || d.rfind("NCHAR", 0) == 0 ||
+                     d.rfind("CHARACTER(", 0) == 0;
+        if (has("VAR")) fixed = false;
+        c.type = fixed ? FieldType::FixedChar : FieldType::String;
+        c.size = SizeOf(d);
+    } else if (has("TEXT") || has("CLOB")) {
+        c.type = FieldType::Memo;
+    } else if (has("BLOB") || has("BYTEA")) {
+        c.type = FieldType::Blob;
+    } else if (has("SMALLINT") || has("TINYINT")) {
+        c.type = FieldType::SmallInt;
+    } else if (has("BIGINT")) {
+        c.type = FieldType::LargeInt;
+    } else if (has("INT")) {
+        c.type = FieldType::Integer;
+    } else if (has("NUMERIC") || has("DECIMAL") || has("REAL") || has("DOUBLE") || has("FLOAT")) {
+        c.type = FieldType::Float;
+    } else if (has("TIMESTAMP") || has("DATETIME")) {
+        c.type = FieldType::DateTime;
+    } else if (has("DATE")) {
+        c.type = FieldType::Date;
+    } else if (has("TIME")) {
+        c.type = FieldType::Time;
+    } else if (has("BOOL")) {
+        c.type = FieldType::Boolean;
+    }
+    return c;
+}
+
+// "YYYY-MM-DD[ HH:MM:SS[.fff]]" or "YYYY-MM-DDTHH:MM:SS".
+bool ParseIsoDate(const char* s, double& out) {
+    int y, m, d, h = 0, n = 0;
+    double sec = 0;
+    int got = std::sscanf(s, "%4d-%2d-%2d%*[ T]%2d:%2d:%lf", &y, &m, &d, &h, &n, &sec);
+    if (got < 3) return false;
+    double date;
+    if (!rtl::TryEncodeDate(y, m, d, date)) return false;
+    int whole = static_cast<int>(sec);
+    int ms = static_cast<int>(std::lround((sec - whole) * 1000));
+    if (ms >= 1000) ms = 999;
+    double time = 0;
+    if (got >= 5 && !rtl::TryEncodeTime(h, n, whole, ms, time)) return false;
+    out = date + time;
+    return true;
+}
+
+std::string IsoText(double dt, bool dateOnly) {
+    uint16_t y, m, d, h, n, s, z;
+    rtl::DecodeDate(dt, y, m, d);
+    rtl::DecodeTime(dt, h, n, s, z);
+    char buf[64];
+    if (dateOnly || (h == 0 && n == 0 && s == 0 && z == 0))
+        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", y, m, d);
+    else if (z == 0)
+        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", y, m, d, h, n, s);
+    else
+        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u.%03u", y, m, d, h, n, s, z);
+    return buf;
+}
+
+Variant ReadValue(sqlite3_stmt* st, int i, FieldType type) {
+    int storage = sqlite3_column_type(st, i);
+    if (storage == SQLITE_NULL) return Variant::Null();
+    switch (type) {
+    case FieldType::SmallInt:
+        return Variant(static_cast<int16_t>(sqlite3_column_int64(st, i)));
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return Variant(static_cast<int32_t>(sqlite3_column_int64(st, i)));
+    case FieldType::LargeInt: return Variant(static_cast<int64_t>(sqlite3_column_int64(st, i)));
+    case FieldType::Boolean: return Variant(sqlite3_column_int64(st, i) != 0);
+    case FieldType::Float:
+    case FieldType::Single:
+    case FieldType::Currency:
+    case FieldType::BCD: return Variant(sqlite3_column_double(st, i));
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Time: {
+        if (storage == SQLITE_TEXT) {
+            double dt;
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            if (ParseIsoDate(t, dt)) return Variant::FromDate(type == FieldType::Date ? std::trunc(dt) : dt);
+            return Variant(std::string(t));
+        }
+        return Variant::FromDate(sqlite3_column_double(st, i));
+    }
+    case FieldType::Blob: {
+        const void* p = sqlite3_column_blob(st, i);
+        int n = sqlite3_column_bytes(st, i);
+        return Variant::AnsiText(std::string(static_cast<const char*>(p), static_cast<size_t>(n)));
+    }
+    default: {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        int n = sqlite3_column_bytes(st, i);
+        return Variant(std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)));
+    }
+    }
+}
+
+// A column without declared type (an expression) takes the type of its values.
+FieldType TypeOfStorage(int storage, int64_t v) {
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return (v >= INT32_MIN && v <= INT32_MAX) ? FieldType::Integer : FieldType::LargeInt;
+    case SQLITE_FLOAT: return FieldType::Float;
+    case SQLITE_TEXT: return FieldType::String;
+    case SQLITE_BLOB: return FieldType::Blob;
+    default: return FieldType::Unknown;
+    }
+}
+
+class SqliteBackend : public Backend {
+public:
+    SqliteBackend(const std::string& path, bool readOnly) : path_(path), readOnly_(readOnly) {
+        struct stat sb;
+        if (::stat(path.c_str(), &sb) != 0)
+            throw EDatabaseError("Database file not found: " + path);
+        int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                    SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw EDatabaseError("Cannot open database file " + path + ": " + msg);
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_extended_result_codes(db_, 1);
+        try {
+            // Reading the catalogue proves the file is a database we can read.
+            RunSimple("SELECT count(*) FROM sqlite_master");
+            if (readOnly) RunSimple("PRAGMA query_only = ON");
+            else RunSimple("PRAGMA foreign_keys = ON");
+        } catch (const EDatabaseError& e) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw EDatabaseError("Cannot open database file " + path + ": " + e.Message());
+        }
+    }
+
+    ~SqliteBackend() override {
+        for (auto& kv : cache_) sqlite3_finalize(kv.second.stmt);
+        sqlite3_close(db_);
+    }
+
+    std::string DriverId() const override { return "SQLite"; }
+    std::string Description() const override { return "database " + path_; }
+    bool ReadOnly() const override { return readOnly_; }
+
+    ResultSet Query(const std::string& sql, const std::vector<BoundParam>& params) override {
+        Prepared& p = Prepare(sql);
+        Bind(p, params);
+        ResultSet rs;
+        int ncol = sqlite3_column_count(p.stmt);
+        rs.columns.reserve(static_cast<size_t>(ncol));
+        for (int i = 0; i < ncol; ++i)
+            rs.columns.push_back(ColumnFromDecl(sqlite3_column_name(p.stmt, i),
+                                                sqlite3_column_decltype(p.stmt, i)));
+        std::vector<bool> inferred(static_cast<size_t>(ncol), false);
+        Step(p, [&] {
+            std::vector<Variant> row;
+            row.reserve(static_cast<size_t>(ncol));
+            for (int i = 0; i < ncol; ++i) {
+                Column& c = rs.columns[static_cast<size_t>(i)];
+                if (c.type == FieldType::Unknown || inferred[static_cast<size_t>(i)]) {
+                    int storage = sqlite3_column_type(p.stmt, i);
+                    FieldType t = TypeOfStorage(storage, sqlite3_column_int64(p.stmt, i));
+                    if (c.type == FieldType::Unknown && t != FieldType::Unknown) {
+                        c.type = t;
+                        inferred[static_cast<size_t>(i)] = true;
+                    } else if (inferred[static_cast<size_t>(i)] && c.type == FieldType::Integer &&
+                               (t == FieldType::Float || t == FieldType::LargeInt)) {
+                        c.type = t; // widen: earlier values convert below
+                    }
+                }
+                row.push_back(ReadValue(p.stmt, i, c.type == FieldType::Unknown
+                                                        ? FieldType::String
+                                                        : c.type));
+            }
+            rs.rows.push_back(std::move(row));
+        });
+        // Columns whose values were all null: a number type, so that reading
+        // them as numbers works (their values stay null).
+        for (size_t i = 0; i < rs.columns.size(); ++i) {
+            Column& c = rs.columns[i];
+            if (c.type == FieldType::Unknown) c.type = FieldType::Float;
+            if (inferred[i])
+                for (auto& row : rs.rows) row[i] = Normalise(row[i], c.type);
+        }
+        return rs;
+    }
+
+    int64_t Execute(const std::string& sql, const std::vector<BoundParam>& params) override {
+        Prepared& p = Prepare(sql);
+        Bind(p, params);
+        Step(p, [] {});
+        return sqlite3_changes64(db_);
+    }
+
+private:
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> names;
+    };
+
+    static Variant Normalise(const Variant& v, FieldType t) {
+        if (v.IsNull()) return v;
+        if (t == FieldType::Float && !v.IsFloat()) return Variant(v.ToDouble());
+        if (t == FieldType::LargeInt && v.Type() != rtl::VarType::Int64) return Variant(v.ToInt64());
+        return v;
+    }
+
+    void RunSimple(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : sqlite3_errmsg(db_);
+            sqlite3_free(err);
+            throw EDatabaseError(msg);
+        }
+    }
+
+    Prepared& Prepare(const std::string& sql) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) {
+            sqlite3_reset(it->second.stmt);
+            sqlite3_clear_bindings(it->second.stmt);
+            return it->second;
+        }
+        if (HasSeveralStatements(sql))
+            throw EDatabaseError("Only one statement may be sent at a time");
+        ParsedStatement ps = ParseNamedParams(sql, PlaceholderStyle::Question);
+        Prepared p;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db_, ps.sql.c_str(), static_cast<int>(ps.sql.size()), &p.stmt,
+                               &tail) != SQLITE_OK)
+            throw EDatabaseError(sqlite3_errmsg(db_));
+        if (!p.stmt) throw EDatabaseError("Empty statement");
+        if (readOnly_ && !sqlite3_stmt_readonly(p.stmt)) {
+            sqlite3_finalize(p.stmt);
+            throw EDatabaseError("The connection is read-only: statements that write are refused");
+        }
+        p.names = std::move(ps.names);
+        if (cache_.size() >= 256) {
+            for (auto& kv : cache_) sqlite3_finalize(kv.second.stmt);
+            cache_.clear();
+        }
+        return cache_.emplace(sql, std::move(p)).first->second;
+    }
+
+    void Bind(Prepared& p, const std::vector<BoundParam>& params) {
+        for (size_t i = 0; i < p.names.size(); ++i) {
+            const BoundParam* bp = nullptr;
+            for (const auto& q : params)
+                if (rtl::SameText(q.name, p.names[i])) {
+                    bp = &q;
+                    break;
+                }
+            if (!bp) throw EDatabaseError("Parameter '" + p.names[i] + "' not found");
+            BindOne(p.stmt, static_cast<int>(i + 1), *bp);
+        }
+    }
+
+    void BindOne(sqlite3_stmt* st, int idx, const BoundParam& bp) {
+        const Variant& v = bp.value;
+        int rc;
+        if (v.IsClear()) {
+            rc = sqlite3_bind_null(st, idx);
+        } else if (v.Type() == rtl::VarType::Date || bp.type == FieldType::Date ||
+                   bp.type == FieldType::DateTime) {
+            double dt = v.ToDateTime();
+            std::string t = IsoText(dt, bp.type == FieldType::Date);
+            rc = sqlite3_bind_text(st, idx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        } else if (v.IsInteger() || v.Type() == rtl::VarType::Boolean) {
+            rc = sqlite3_bind_int64(st, idx, v.Type() == rtl::VarType::Boolean ? (v.ToBool() ? 1 : 0)
+                                                                              : v.ToInt64());
+        } else if (v.IsFloat()) {
+            rc = sqlite3_bind_double(st, idx, v.ToDouble());
+        } else if (v.IsText()) {
+            const std::string& s = v.RawText();
+            if (bp.type == FieldType::Blob)
+                rc = sqlite3_bind_blob(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            else
+                rc = sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        } else {
+            throw EDatabaseError(std::string("Parameter of type ") + rtl::VarTypeName(v.Type()) +
+                                 " cannot be sent to the database");
+        }
+        if (rc != SQLITE_OK) throw EDatabaseError(sqlite3_errmsg(db_));
+    }
+
+    template <class RowFn>
+    void Step(Prepared& p, RowFn onRow) {
+        while (true) {
+            int rc = sqlite3_step(p.stmt);
+            if (rc == SQLITE_ROW) {
+                onRow();
+                continue;
+            }
+            if (rc == SQLITE_DONE) break;
+            std::string msg = sqlite3_errmsg(db_);
+            sqlite3_reset(p.stmt);
+            throw EDatabaseError(msg);
+        }
+        sqlite3_reset(p.stmt);
+    }
+
+    std::string path_;
+    bool readOnly_;
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Prepared> cache_;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> OpenSqlite(const std::string& path, bool readOnly) {
+    return std::make_unique<SqliteBackend>(path, readOnly);
+}
+
+} // namespace appserver

@@ -1,0 +1,257 @@
+#include "platform/data/clientdataset.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/appserver/backend.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
+
+namespace data {
+
+using rtl::EDatabaseError;
+using rtl::Variant;
+
+void TClientDataSet::CreateDataSet() {
+    Close();
+    Open();
+}
+
+void TClientDataSet::DoOpen() {
+    if (pendingPacket_) {
+        LoadResult(std::move(*pendingPacket_));
+        pendingPacket_.reset();
+        return;
+    }
+    LoadEmpty();
+}
+
+namespace {
+
+struct XmlTag {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attrs;
+    bool closing = false;
+};
+
+std::string Unescape(const std::string& s) {
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '&') {
+            r += s[i];
+            continue;
+        }
+        size_t e = s.find(';', i);
+        if (e == std::string::npos) throw EDatabaseError("Invalid data packet: bad entity");
+        std::string ent = s.substr(i + 1, e - i - 1);
+        if (ent == "amp") r += '&';
+        else if (ent == "lt") r += '<';
+        else if (ent == "gt") r += '>';
+        else if (ent == "quot") r += '"';
+        else if (ent == "apos") r += '\'';
+        else if (!ent.empty() && ent[0] == '#') {
+            unsigned long cp = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X')
+                                   ? std::strtoul(ent.c_str() + 2, nullptr, 16)
+                                   : std::strtoul(ent.c_str() + 1, nullptr, 10);
+            if (cp < 0x80) r += static_cast<char>(cp);
+            else if (cp < 0x800) {
+                r += static_cast<char>(0xC0 | (cp >> 6));
+                r += static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                r += static_cast<char>(0xE0 | (cp >> 12));
+                r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                r += static_cast<char>(0x80 | (cp & 0x3F));
+            }
+        } else throw EDatabaseError("Invalid data packet: unknown entity &" + ent + ";");
+        i = e;
+    }
+    return r;
+}
+
+std::string Escape(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        switch (c) {
+        case '&': r += "&amp;"; break;
+        case '<': r += "&lt;"; break;
+        case '>': r += "&gt;"; break;
+        case '"': r += "&quot;"; break;
+        case '\r': r += "&#13;"; break;
+        case '\n': r += "&#10;"; break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+std::vector<XmlTag> Tags(const std::string& xml) {
+    std::vector<XmlTag> tags;
+    size_t i = 0;
+    while ((i = xml.find('<', i)) != std::string::npos) {
+        if (xml.compare(i, 2, "<?") == 0 || xml.compare(i, 2, "<!") == 0) {
+            i = xml.find('>', i);
+            if (i == std::string::npos) break;
+            continue;
+        }
+        XmlTag t;
+        ++i;
+        if (i < xml.size() && xml[i] == '/') {
+            t.closing = true;
+            ++i;
+        }
+        size_t b = i;
+        while (i < xml.size() && !std::isspace(static_cast<unsigned char>(xml[i])) && xml[i] != '>' &&
+               xml[i] != '/')
+            ++i;
+        t.name = rtl::UpperCase(xml.substr(b, i - b));
+        while (i < xml.size() && xml[i] != '>') {
+            while (i < xml.size() && (std::isspace(static_cast<unsigned char>(xml[i])) || xml[i] == '/')) ++i;
+            if (i >= xml.size() || xml[i] == '>') break;
+            size_t nb = i;
+            while (i < xml.size() && xml[i] != '=' && !std::isspace(static_cast<unsigned char>(xml[i]))) ++i;
+            std::string an = xml.substr(nb, i - nb);
+            while (i < xml.size() && xml[i] != '"' && xml[i] != '\'') ++i;
+            if (i >= xml.size()) throw EDatabaseError("Invalid data packet: attribute without value");
+            char q = xml[i++];
+            size_t vb = i;
+            i = xml.find(q, i);
+            if (i == std::string::npos) throw EDatabaseError("Invalid data packet: unterminated attribute");
+            t.attrs.emplace_back(an, Unescape(xml.substr(vb, i - vb)));
+            ++i;
+        }
+        if (i >= xml.size()) throw EDatabaseError("Invalid data packet: unterminated tag");
+        tags.push_back(std::move(t));
+    }
+    return tags;
+}
+
+const std::string* Attr(const XmlTag& t, const char* name) {
+    for (const auto& a : t.attrs)
+        if (rtl::SameText(a.first, name)) return &a.second;
+    return nullptr;
+}
+
+FieldType PacketType(const std::string& type, const std::string* subtype) {
+    std::string t = rtl::LowerCase(type);
+    if (t == "string" || t == "string.uni") return FieldType::String;
+    if (t == "i2") return FieldType::SmallInt;
+    if (t == "i4") return FieldType::Integer;
+    if (t == "i8") return FieldType::LargeInt;
+    if (t == "r8") return FieldType::Float;
+    if (t == "date") return FieldType::Date;
+    if (t == "datetime") return FieldType::DateTime;
+    if (t == "boolean") return FieldType::Boolean;
+    if (t == "bin.hex") return subtype && rtl::SameText(*subtype, "Text") ? FieldType::Memo : FieldType::Blob;
+    return FieldType::String;
+}
+
+Variant PacketValue(const std::string& s, FieldType t) {
+    switch (t) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float: return Variant(std::strtod(s.c_str(), nullptr));
+    case FieldType::Boolean: return Variant(rtl::SameText(s, "TRUE"));
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0;
+        std::sscanf(s.c_str(), "%4d%2d%2dT%2d:%2d:%2d", &y, &m, &d, &h, &n, &sec);
+        double dd, tt = 0;
+        if (!rtl::TryEncodeDate(y, m, d, dd)) return Variant::Null();
+        rtl::TryEncodeTime(h, n, sec, 0, tt);
+        return Variant::FromDate(dd + tt);
+    }
+    default: return Variant(s);
+    }
+}
+
+} // namespace
+
+void TClientDataSet::LoadFromXml(const std::string& packet) {
+    auto tags = Tags(packet);
+    if (tags.empty() || tags.front().name != "DATAPACKET")
+        throw EDatabaseError(Name + ": Invalid data packet");
+    appserver::ResultSet rs;
+    bool inRows = false;
+    for (const auto& t : tags) {
+        if (t.name == "FIELD" && !t.closing) {
+            const std::string* n = Attr(t, "attrname");
+            const std::string* ty = Attr(t, "fieldtype");
+            if (!n || !ty) throw EDatabaseError(Name + ": Invalid data packet: field without name or type");
+            const std::string* w = Attr(t, "WIDTH");
+            rs.columns.push_back({*n, PacketType(*ty, Attr(t, "SUBTYPE")), w ? std::atoi(w->c_str()) : 0});
+        } else if (t.name == "ROWDATA") {
+            inRows = !t.closing;
+        } else if (t.name == "ROW" && inRows && !t.closing) {
+            std::vector<Variant> row(rs.columns.size(), Variant::Null());
+            for (size_t c = 0; c < rs.columns.size(); ++c)
+                if (const std::string* v = Attr(t, rs.columns[c].name.c_str()))
+                    row[c] = PacketValue(*v, rs.columns[c].type);
+            rs.rows.push_back(std::move(row));
+        }
+    }
+    if (rs.columns.empty()) throw EDatabaseError(Name + ": Invalid data packet: no fields");
+    Close();
+    ClearFields();
+    pendingPacket_ = std::make_unique<appserver::ResultSet>(std::move(rs));
+    Open();
+}
+
+std::string TClientDataSet::SaveToXml() const {
+    std::string x = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& f = Fields(i);
+        if (f.Calculated()) continue;
+        const char* t = "string";
+        switch (f.DataType()) {
+        case FieldType::SmallInt: t = "i2"; break;
+        case FieldType::Integer: t = "i4"; break;
+        case FieldType::LargeInt: t = "i8"; break;
+        case FieldType::Float: t = "r8"; break;
+        case FieldType::Date: t = "date"; break;
+        case FieldType::DateTime: t = "dateTime"; break;
+        case FieldType::Boolean: t = "boolean"; break;
+        case FieldType::Memo: t = "bin.hex\" SUBTYPE=\"Text"; break;
+        default: break;
+        }
+        x += "<FIELD attrname=\"" + Escape(f.FieldName()) + "\" fieldtype=\"" + t + "\"";
+        if (f.Size() > 0) x += " WIDTH=\"" + std::to_string(f.Size()) + "\"";
+        x += "/>";
+    }
+    x += "</FIELDS></METADATA><ROWDATA>";
+    // The rows are read through a copy of the cursor state-free accessor.
+    auto* self = const_cast<TClientDataSet*>(this);
+    if (Active()) {
+        int keep = RecNo();
+        for (self->First(); !Eof(); self->Next()) {
+            x += "<ROW";
+            for (int i = 0; i < FieldCount(); ++i) {
+                const TField& f = Fields(i);
+                if (f.Calculated() || f.IsNull()) continue;
+                std::string v;
+                if (f.DataType() == FieldType::Date || f.DataType() == FieldType::DateTime) {
+                    uint16_t y, m, d, h, n, s, z;
+                    rtl::DecodeDate(f.AsDateTime(), y, m, d);
+                    rtl::DecodeTime(f.AsDateTime(), h, n, s, z);
+                    char buf[64];
+                    std::snprintf(buf, sizeof buf, "%04u%02u%02uT%02u:%02u:%02u", y, m, d, h, n, s);
+                    v = buf;
+                } else if (f.DataType() == FieldType::Boolean) {
+                    v = f.AsBoolean() ? "TRUE" : "FALSE";
+                } else {
+                    v = f.Value().ToString();
+                }
+                x += " " + f.FieldName() + "=\"" + Escape(v) + "\"";
+            }
+            x += "/>";
+            if (Eof()) break;
+        }
+        self->SetRecNo(keep);
+    }
+    x += "</ROWDATA></DATAPACKET>";
+    return x;
+}
+
+} // namespace data

@@ -1,0 +1,92 @@
+#include "platform/data/query.h"
+
+#include "platform/appserver/backend.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
+
+namespace data {
+
+SDatabase::~SDatabase() = default;
+
+void SDatabase::Open() {
+    if (backend_) return;
+    auto param = [&](const char* key) -> std::string {
+        for (const auto& kv : Params)
+            if (rtl::SameText(kv.first, key)) return kv.second;
+        return {};
+    };
+    if (DriverID.empty() || rtl::SameText(DriverID, "SQLite")) {
+        std::string path = param("Database");
+        if (path.empty()) throw rtl::EDatabaseError(Name + ": no database file given");
+        backend_ = appserver::OpenSqlite(path, false);
+    } else {
+        throw rtl::EDatabaseError(Name + ": database driver \"" + DriverID + "\" is not available");
+    }
+    if (AfterConnect) AfterConnect(*this);
+}
+
+void SDatabase::Close() { backend_.reset(); }
+
+void SDatabase::Attach(std::shared_ptr<appserver::Backend> backend) {
+    backend_ = std::move(backend);
+    if (AfterConnect) AfterConnect(*this);
+}
+
+appserver::Backend& SDatabase::Backend() {
+    Open();
+    return *backend_;
+}
+
+void SDatabase::ExecSQL(const std::string& sql) { Backend().Execute(sql, {}); }
+
+std::string SDatabase::ActualDriverID() const {
+    if (!DriverID.empty()) return DriverID;
+    return backend_ ? backend_->DriverId() : std::string();
+}
+
+void SQuery::SetSQL(const std::vector<std::string>& lines) {
+    sql_.Clear();
+    for (const auto& l : lines) sql_.Add(l);
+    SqlChanged();
+}
+
+void SQuery::SetSQLText(const std::string& text) {
+    sql_.SetText(text);
+    SqlChanged();
+}
+
+void SQuery::AddSQL(const std::string& line) {
+    sql_.Add(line);
+    SqlChanged();
+}
+
+void SQuery::ClearSQL() {
+    sql_.Clear();
+    SqlChanged();
+}
+
+void SQuery::SqlChanged() {
+    Close();
+    Params.ParseSQL(sql_.Text());
+}
+
+namespace {
+std::vector<appserver::BoundParam> Bound(const TParams& params) {
+    std::vector<appserver::BoundParam> r;
+    for (int i = 0; i < params.Count(); ++i)
+        r.push_back({params[i].Name(), params[i].DataType(), params[i].Value()});
+    return r;
+}
+} // namespace
+
+void SQuery::DoOpen() {
+    if (!Connection) throw rtl::EDatabaseError(Name + ": Connection not set");
+    LoadResult(Connection->Backend().Query(sql_.Text(), Bound(Params)));
+}
+
+int64_t SQuery::ExecSQL() {
+    if (!Connection) throw rtl::EDatabaseError(Name + ": Connection not set");
+    return Connection->Backend().Execute(sql_.Text(), Bound(Params));
+}
+
+} // namespace data
