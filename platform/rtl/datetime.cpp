@@ -16,7 +16,9 @@ const int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
 } // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0) && ((year % 100 != 0) || (year % 400 == 0)); }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0) && ((year % 100 != 0) || (year % 400 == 0));
+}
 
 int DaysInMonth(int year, int month) {
     if (month < 1 || month > 12) return 0;
@@ -27,7 +29,8 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return false;
     if (day < 1 || day > DaysInMonth(year, month)) return false;
     int64_t days = day;
-    for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
+    for (int m = 1; m < month; ++m)
+        days += DaysInMonth(year, m);
     int64_t y = year - 1;
     days += y * 365 + y / 4 - y / 100 + y / 400 - kDateDelta;
     out = static_cast<double>(days);
@@ -90,7 +93,8 @@ bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out) {
 
 TDateTime EncodeTime(int hour, int min, int sec, int msec) {
     TDateTime r;
-    if (!TryEncodeTime(hour, min, sec, msec, r)) throw EConvertError("Invalid argument to time encode");
+    if (!TryEncodeTime(hour, min, sec, msec, r))
+        throw EConvertError("Invalid argument to time encode");
     return r;
 }
 
@@ -112,8 +116,12 @@ int DayOfWeek(TDateTime dt) {
     return static_cast<int>(t % 7) + 1;
 }
 
-double DatePart(TDateTime dt) { return std::trunc(dt); }
-double TimePart(TDateTime dt) { return std::fabs(dt - std::trunc(dt)); }
+double DatePart(TDateTime dt) {
+    return std::trunc(dt);
+}
+double TimePart(TDateTime dt) {
+    return std::fabs(dt - std::trunc(dt));
+}
 
 TDateTime Now() {
     using namespace std::chrono;
@@ -126,7 +134,11 @@ TDateTime Now() {
            EncodeTime(tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
 }
 
-TDateTime Date() { return std::trunc(Now()); }
-TDateTime Time() { return TimePart(Now()); }
+TDateTime Date() {
+    return std::trunc(Now());
+}
+TDateTime Time() {
+    return TimePart(Now());
+}
 
 } // namespace rtl

@@ -16,9 +16,13 @@ TFormatSettings& FormatSettings() {
     return settings;
 }
 
-void ResetFormatSettings() { FormatSettings() = TFormatSettings(); }
+void ResetFormatSettings() {
+    FormatSettings() = TFormatSettings();
+}
 
-std::string IntToStr(int64_t v) { return std::to_string(v); }
+std::string IntToStr(int64_t v) {
+    return std::to_string(v);
+}
 
 bool TryStrToInt64(const std::string& s, int64_t& out) {
     if (s.empty()) return false;
@@ -35,10 +39,14 @@ bool TryStrToInt64(const std::string& s, int64_t& out) {
         for (; i < s.size(); ++i) {
             int d;
             char c = s[i];
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return false;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return false;
             v = v * 16 + d;
             if (v > (static_cast<unsigned __int128>(1) << 64)) return false;
         }
@@ -79,10 +87,14 @@ bool TryStrToFloat(const std::string& s, double& out, const TFormatSettings& fs)
     if (t.empty()) return false;
     std::string c;
     for (char ch : t) {
-        if (ch == fs.DecimalSeparator) c += '.';
-        else if (ch == '.' || ch == ',' ) return false;
-        else if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == 'e' || ch == 'E') c += ch;
-        else return false;
+        if (ch == fs.DecimalSeparator)
+            c += '.';
+        else if (ch == '.' || ch == ',')
+            return false;
+        else if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == 'e' || ch == 'E')
+            c += ch;
+        else
+            return false;
     }
     char* end = nullptr;
     errno = 0;
@@ -98,7 +110,8 @@ bool TryStrToFloat(const std::string& s, double& out) {
 
 double StrToFloat(const std::string& s) {
     double v;
-    if (!TryStrToFloat(s, v)) throw EConvertError("'" + s + "' is not a valid floating point value");
+    if (!TryStrToFloat(s, v))
+        throw EConvertError("'" + s + "' is not a valid floating point value");
     return v;
 }
 
@@ -111,11 +124,19 @@ std::string FloatToStr(double v, const TFormatSettings& fs) {
     return r;
 }
 
-std::string FloatToStr(double v) { return FloatToStr(v, FormatSettings()); }
+std::string FloatToStr(double v) {
+    return FloatToStr(v, FormatSettings());
+}
 
-int64_t Round(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
-int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
-double Frac(double v) { return v - std::trunc(v); }
+int64_t Round(double v) {
+    return static_cast<int64_t>(std::nearbyint(v));
+}
+int64_t Trunc(double v) {
+    return static_cast<int64_t>(std::trunc(v));
+}
+double Frac(double v) {
+    return v - std::trunc(v);
+}
 
 std::string FormatDateTime(const std::string& pattern, TDateTime dt, const TFormatSettings& fs) {
     uint16_t y, m, d, h, n, s, z;
@@ -135,7 +156,9 @@ std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
     return FormatDateTime(pattern, dt, FormatSettings());
 }
 
-std::string DateTimeToStr(TDateTime dt) { return FormatDateTime("c", dt); }
+std::string DateTimeToStr(TDateTime dt) {
+    return FormatDateTime("c", dt);
+}
 
 bool TryStrToDateTime(const std::string& s, TDateTime& out) {
     int y, m, d, h = 0, n = 0, sec = 0;
@@ -148,7 +171,9 @@ bool TryStrToDateTime(const std::string& s, TDateTime& out) {
     return true;
 }
 
-bool TryStrToDate(const std::string& s, TDateTime& out) { return TryStrToDateTime(s, out); }
+bool TryStrToDate(const std::string& s, TDateTime& out) {
+    return TryStrToDateTime(s, out);
+}
 
 TDateTime StrToDateTime(const std::string& s) {
     TDateTime v;

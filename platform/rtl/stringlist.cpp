@@ -56,7 +56,8 @@ void TStringList::SetText(const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
         size_t b = i;
-        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+            ++i;
         items_.push_back(text.substr(b, i - b));
         if (i < text.size() && text[i] == '\r') ++i;
         if (i < text.size() && text[i] == '\n') ++i;
@@ -89,7 +90,8 @@ void TStringList::SetCommaText(const std::string& text) {
     items_.clear();
     auto blank = [](char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; };
     size_t p = 0, n = text.size();
-    while (p < n && blank(text[p])) ++p;
+    while (p < n && blank(text[p]))
+        ++p;
     while (p < n) {
         std::string s;
         if (text[p] == '"') {
@@ -109,11 +111,13 @@ void TStringList::SetCommaText(const std::string& text) {
             }
         } else {
             size_t b = p;
-            while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != ',') ++p;
+            while (p<n&& static_cast<unsigned char>(text[p])> ' ' && text[p] != ',')
+                ++p;
             s = text.substr(b, p - b);
         }
         items_.push_back(s);
-        while (p < n && blank(text[p])) ++p;
+        while (p < n && blank(text[p]))
+            ++p;
         if (p < n && text[p] == ',') {
             if (p + 1 == n) items_.push_back("");
             do {

@@ -11,25 +11,44 @@ namespace rtl {
 
 const char* VarTypeName(VarType t) {
     switch (t) {
-    case VarType::Empty: return "Empty";
-    case VarType::Null: return "Null";
-    case VarType::ShortInt: return "ShortInt";
-    case VarType::SmallInt: return "SmallInt";
-    case VarType::Integer: return "Integer";
-    case VarType::Int64: return "Int64";
-    case VarType::Byte: return "Byte";
-    case VarType::Word: return "Word";
-    case VarType::LongWord: return "LongWord";
-    case VarType::UInt64: return "UInt64";
-    case VarType::Single: return "Single";
-    case VarType::Double: return "Double";
-    case VarType::Currency: return "Currency";
-    case VarType::Date: return "Date";
-    case VarType::Boolean: return "Boolean";
-    case VarType::OleStr: return "OleStr";
-    case VarType::String: return "String";
-    case VarType::UString: return "UnicodeString";
-    case VarType::Array: return "Array";
+    case VarType::Empty:
+        return "Empty";
+    case VarType::Null:
+        return "Null";
+    case VarType::ShortInt:
+        return "ShortInt";
+    case VarType::SmallInt:
+        return "SmallInt";
+    case VarType::Integer:
+        return "Integer";
+    case VarType::Int64:
+        return "Int64";
+    case VarType::Byte:
+        return "Byte";
+    case VarType::Word:
+        return "Word";
+    case VarType::LongWord:
+        return "LongWord";
+    case VarType::UInt64:
+        return "UInt64";
+    case VarType::Single:
+        return "Single";
+    case VarType::Double:
+        return "Double";
+    case VarType::Currency:
+        return "Currency";
+    case VarType::Date:
+        return "Date";
+    case VarType::Boolean:
+        return "Boolean";
+    case VarType::OleStr:
+        return "OleStr";
+    case VarType::String:
+        return "String";
+    case VarType::UString:
+        return "UnicodeString";
+    case VarType::Array:
+        return "Array";
     }
     return "Unknown";
 }
@@ -40,17 +59,39 @@ Variant Variant::Null() {
     return v;
 }
 
-Variant::Variant(bool v) : type_(VarType::Boolean) { i_ = v ? 1 : 0; }
-Variant::Variant(int8_t v) : type_(VarType::ShortInt) { i_ = v; }
-Variant::Variant(int16_t v) : type_(VarType::SmallInt) { i_ = v; }
-Variant::Variant(int32_t v) : type_(VarType::Integer) { i_ = v; }
-Variant::Variant(int64_t v) : type_(VarType::Int64) { i_ = v; }
-Variant::Variant(uint8_t v) : type_(VarType::Byte) { u_ = v; }
-Variant::Variant(uint16_t v) : type_(VarType::Word) { u_ = v; }
-Variant::Variant(uint32_t v) : type_(VarType::LongWord) { u_ = v; }
-Variant::Variant(uint64_t v) : type_(VarType::UInt64) { u_ = v; }
-Variant::Variant(float v) : type_(VarType::Single) { d_ = v; }
-Variant::Variant(double v) : type_(VarType::Double) { d_ = v; }
+Variant::Variant(bool v) : type_(VarType::Boolean) {
+    i_ = v ? 1 : 0;
+}
+Variant::Variant(int8_t v) : type_(VarType::ShortInt) {
+    i_ = v;
+}
+Variant::Variant(int16_t v) : type_(VarType::SmallInt) {
+    i_ = v;
+}
+Variant::Variant(int32_t v) : type_(VarType::Integer) {
+    i_ = v;
+}
+Variant::Variant(int64_t v) : type_(VarType::Int64) {
+    i_ = v;
+}
+Variant::Variant(uint8_t v) : type_(VarType::Byte) {
+    u_ = v;
+}
+Variant::Variant(uint16_t v) : type_(VarType::Word) {
+    u_ = v;
+}
+Variant::Variant(uint32_t v) : type_(VarType::LongWord) {
+    u_ = v;
+}
+Variant::Variant(uint64_t v) : type_(VarType::UInt64) {
+    u_ = v;
+}
+Variant::Variant(float v) : type_(VarType::Single) {
+    d_ = v;
+}
+Variant::Variant(double v) : type_(VarType::Double) {
+    d_ = v;
+}
 Variant::Variant(const char* v) : type_(VarType::UString), s_(v ? v : "") {}
 Variant::Variant(const std::string& v) : type_(VarType::UString), s_(v) {}
 Variant::Variant(std::string&& v) : type_(VarType::UString), s_(std::move(v)) {}
@@ -93,8 +134,10 @@ bool Variant::IsInteger() const {
     case VarType::Byte:
     case VarType::Word:
     case VarType::LongWord:
-    case VarType::UInt64: return true;
-    default: return false;
+    case VarType::UInt64:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -102,7 +145,9 @@ bool Variant::IsFloat() const {
     return type_ == VarType::Single || type_ == VarType::Double || type_ == VarType::Currency;
 }
 
-bool Variant::IsNumeric() const { return IsInteger() || IsFloat(); }
+bool Variant::IsNumeric() const {
+    return IsInteger() || IsFloat();
+}
 
 void Variant::CastError(const char* target) const {
     std::string msg = std::string("Could not convert variant of type (") + VarTypeName(type_) +
@@ -121,8 +166,10 @@ bool IsUnsigned(VarType t) {
 std::string Variant::ToString() const {
     switch (type_) {
     case VarType::Empty:
-    case VarType::Null: return "";
-    case VarType::Boolean: return b_ ? "True" : "False";
+    case VarType::Null:
+        return "";
+    case VarType::Boolean:
+        return b_ ? "True" : "False";
     case VarType::Single: {
         // Single precision shows its own seven significant digits.
         char buf[32];
@@ -131,12 +178,16 @@ std::string Variant::ToString() const {
         return FloatToStr(back);
     }
     case VarType::Double:
-    case VarType::Currency: return FloatToStr(d_);
-    case VarType::Date: return DateTimeToStr(d_);
+    case VarType::Currency:
+        return FloatToStr(d_);
+    case VarType::Date:
+        return DateTimeToStr(d_);
     case VarType::OleStr:
     case VarType::String:
-    case VarType::UString: return s_;
-    case VarType::Array: CastError("String");
+    case VarType::UString:
+        return s_;
+    case VarType::Array:
+        CastError("String");
     default:
         if (IsUnsigned(type_)) return std::to_string(u_);
         return std::to_string(i_);
@@ -145,9 +196,12 @@ std::string Variant::ToString() const {
 
 int64_t Variant::ToInt64() const {
     switch (type_) {
-    case VarType::Empty: return 0;
-    case VarType::Null: CastError("Int64");
-    case VarType::Boolean: return b_ ? -1 : 0;
+    case VarType::Empty:
+        return 0;
+    case VarType::Null:
+        CastError("Int64");
+    case VarType::Boolean:
+        return b_ ? -1 : 0;
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
@@ -163,11 +217,13 @@ int64_t Variant::ToInt64() const {
         if (TryStrToFloat(s_, d) && std::fabs(d) < 9.2e18) return Round(d);
         CastError("Int64");
     }
-    case VarType::Array: CastError("Int64");
+    case VarType::Array:
+        CastError("Int64");
     case VarType::UInt64:
         if (u_ > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) CastError("Int64");
         return static_cast<int64_t>(u_);
-    default: return IsUnsigned(type_) ? static_cast<int64_t>(u_) : i_;
+    default:
+        return IsUnsigned(type_) ? static_cast<int64_t>(u_) : i_;
     }
 }
 
@@ -190,13 +246,17 @@ int32_t Variant::ToInt() const {
 
 double Variant::ToDouble() const {
     switch (type_) {
-    case VarType::Empty: return 0.0;
-    case VarType::Null: CastError("Double");
-    case VarType::Boolean: return b_ ? -1.0 : 0.0;
+    case VarType::Empty:
+        return 0.0;
+    case VarType::Null:
+        CastError("Double");
+    case VarType::Boolean:
+        return b_ ? -1.0 : 0.0;
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
-    case VarType::Date: return d_;
+    case VarType::Date:
+        return d_;
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString: {
@@ -204,15 +264,18 @@ double Variant::ToDouble() const {
         if (TryStrToFloat(s_, d)) return d;
         CastError("Double");
     }
-    case VarType::Array: CastError("Double");
-    default: return IsUnsigned(type_) ? static_cast<double>(u_) : static_cast<double>(i_);
+    case VarType::Array:
+        CastError("Double");
+    default:
+        return IsUnsigned(type_) ? static_cast<double>(u_) : static_cast<double>(i_);
     }
 }
 
 TDateTime Variant::ToDateTime() const {
     switch (type_) {
     case VarType::Null:
-    case VarType::Array: CastError("Date");
+    case VarType::Array:
+        CastError("Date");
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString: {
@@ -220,16 +283,20 @@ TDateTime Variant::ToDateTime() const {
         if (TryStrToDateTime(s_, d)) return d;
         CastError("Date");
     }
-    default: return ToDouble();
+    default:
+        return ToDouble();
     }
 }
 
 bool Variant::ToBool() const {
     switch (type_) {
-    case VarType::Empty: return false;
+    case VarType::Empty:
+        return false;
     case VarType::Null:
-    case VarType::Array: CastError("Boolean");
-    case VarType::Boolean: return b_;
+    case VarType::Array:
+        CastError("Boolean");
+    case VarType::Boolean:
+        return b_;
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString: {
@@ -239,7 +306,8 @@ bool Variant::ToBool() const {
         if (TryStrToFloat(s_, d)) return d != 0.0;
         CastError("Boolean");
     }
-    default: return ToDouble() != 0.0;
+    default:
+        return ToDouble() != 0.0;
     }
 }
 
@@ -266,7 +334,9 @@ Variant& Variant::operator[](size_t i) {
 }
 
 namespace {
-int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int Sign(double a, double b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 } // namespace
 
 int Variant::Compare(const Variant& o) const {

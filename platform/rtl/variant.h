@@ -13,7 +13,7 @@ namespace rtl {
 using TDateTime = double;
 
 enum class VarType : uint8_t {
-    Empty,    // unassigned
+    Empty, // unassigned
     Null,
     ShortInt, // signed 8-bit
     SmallInt, // signed 16-bit
@@ -28,10 +28,10 @@ enum class VarType : uint8_t {
     Currency, // fixed point, four decimals
     Date,     // date-time number
     Boolean,
-    OleStr,   // OLE wide text
-    String,   // ANSI text
-    UString,  // Unicode text
-    Array,    // array of variants
+    OleStr,  // OLE wide text
+    String,  // ANSI text
+    UString, // Unicode text
+    Array,   // array of variants
 };
 
 const char* VarTypeName(VarType t);
@@ -119,6 +119,8 @@ private:
     std::vector<Variant> arr_;
 };
 
-inline bool operator==(const Variant& a, const Variant& b) { return a.Equals(b); }
+inline bool operator==(const Variant& a, const Variant& b) {
+    return a.Equals(b);
+}
 
 } // namespace rtl
