@@ -85,18 +85,26 @@ uintptr_t Cargar(const TSesion& s) {
 
 void Descargar() {
     TApplication& app = Application();
+    // Each reference is emptied as its object goes, so that a late resize
+    // finds no window instead of a freed one.
     if (FrmNmRuvex) {
         FrmNmRuvex->close();
         app.Free(FrmNmRuvex);
+        FrmNmRuvex = nullptr;
+        gFrmModulo = nullptr;
     }
-    if (Captura) app.Free(Captura);
-    if (DtmGnLibre) app.Free(DtmGnLibre);
-    if (DtmNmRuvex) app.Free(DtmNmRuvex);
-    FrmNmRuvex = nullptr;
-    Captura = nullptr;
-    DtmGnLibre = nullptr;
-    DtmNmRuvex = nullptr;
-    gFrmModulo = nullptr;
+    if (Captura) {
+        app.Free(Captura);
+        Captura = nullptr;
+    }
+    if (DtmGnLibre) {
+        app.Free(DtmGnLibre);
+        DtmGnLibre = nullptr;
+    }
+    if (DtmNmRuvex) {
+        app.Free(DtmNmRuvex);
+        DtmNmRuvex = nullptr;
+    }
     gCargado = false;
 }
 
