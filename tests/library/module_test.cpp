@@ -18,7 +18,7 @@ namespace {
 
 std::string ModulePath() {
     const char* bin = std::getenv("TARVEL_BIN_DIR");
-    return std::string(bin ? bin : "build/bin") + "/XNmRuvex.vdxl";
+    return std::string(bin && *bin ? bin : TARVEL_BIN_DIR_DEFAULT) + "/XNmRuvex.vdxl";
 }
 
 const std::vector<std::string> kPayroll = {
@@ -31,13 +31,14 @@ class ModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         module_ = new host::Module;
-        std::string err;
-        ASSERT_TRUE(module_->Open(ModulePath(), err)) << err;
+        opened_ = module_->Open(ModulePath(), error_);
     }
     static void TearDownTestSuite() {
         delete module_;
         module_ = nullptr;
     }
+    // A module that does not open fails every test (not skips them).
+    void SetUp() override { ASSERT_TRUE(opened_) << error_; }
     const host::ModuleExports& X() { return module_->Exports(); }
 
     uintptr_t LoadW(const std::string& alias, const std::string& company = "7",
@@ -50,9 +51,13 @@ protected:
     }
 
     static host::Module* module_;
+    static bool opened_;
+    static std::string error_;
     testing_support::TempDb db_{kPayroll};
 };
 host::Module* ModuleTest::module_ = nullptr;
+bool ModuleTest::opened_ = false;
+std::string ModuleTest::error_;
 
 TEST_F(ModuleTest, IdentitiesBeforeAnyLoad) {
     rtl::Bstr guid = rtl::Bstr::Adopt(X().getServerGuidNet());
@@ -115,8 +120,8 @@ TEST_F(ModuleTest, BstrLoadAndRepeatedCycles) {
     for (int i = 0; i < 3; ++i) {
         rtl::Bstr p("sqlite"), a(db_.path()), s(""), u("ADMIN"), pw(""), c("1"), x("\"AND x=1\""),
             v("1.0");
-        const uintptr_t h = X().XVeLoadDll(0, p.get(), a.get(), s.get(), u.get(), pw.get(),
-                                           c.get(), x.get(), v.get());
+        const uintptr_t h = X().XVeLoadDll(0, p.get(), a.get(), s.get(), u.get(), pw.get(), c.get(),
+                                           x.get(), v.get());
         EXPECT_NE(h, 0u);
         EXPECT_NE(QWidget::find(static_cast<WId>(h)), nullptr);
         X().XVeUnLoadDll();

@@ -100,8 +100,9 @@ TEST_F(ModuloTest, ObjectsCreatedInOrderAndOwnedByApplication) {
     ASSERT_NE(FrmNmRuvex, nullptr);
     ASSERT_NE(Captura, nullptr);
     EXPECT_EQ(Application().OwnedCount(), 4);
-    for (const void* o : {static_cast<const void*>(DtmNmRuvex), static_cast<const void*>(DtmGnLibre),
-                          static_cast<const void*>(FrmNmRuvex), static_cast<const void*>(Captura)})
+    for (const void* o :
+         {static_cast<const void*>(DtmNmRuvex), static_cast<const void*>(DtmGnLibre),
+          static_cast<const void*>(FrmNmRuvex), static_cast<const void*>(Captura)})
         EXPECT_TRUE(Application().Owns(o));
 }
 
@@ -127,9 +128,9 @@ TEST_F(ModuloTest, UnloadClosesFormFirstThenFreesInFixedOrder) {
         });
     }
     modulo::Descargar();
-    EXPECT_EQ(order.events,
-              (std::vector<std::string>{"close FrmNmRuvex", "free FrmNmRuvex (general library alive)",
-                                        "free Captura (general library alive)", "free DtmNmRuvex"}));
+    EXPECT_EQ(order.events, (std::vector<std::string>{
+                                "close FrmNmRuvex", "free FrmNmRuvex (general library alive)",
+                                "free Captura (general library alive)", "free DtmNmRuvex"}));
     EXPECT_EQ(Application().OwnedCount(), 0);
     EXPECT_EQ(gFrmModulo, nullptr);
 }
