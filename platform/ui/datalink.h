@@ -10,7 +10,10 @@ namespace ui {
 class TControlDataLink : public data::TDataLink {
 public:
     TControlDataLink() = default;
-    ~TControlDataLink() override { SetDataSource(nullptr); }
+    // Detaches without notifying: the control is already going.
+    ~TControlDataLink() override {
+        if (source_) source_->RemoveLink(this);
+    }
     TControlDataLink(const TControlDataLink&) = delete;
     TControlDataLink& operator=(const TControlDataLink&) = delete;
 
