@@ -169,6 +169,9 @@ void TFrmFormaProcesos::showEvent(QShowEvent* e) {
 
 void TFrmFormaProcesos::CambiarTamano(int pWidth, int pHeight) {
     resize(std::max(pWidth, 0), std::max(pHeight, 0));
+    // A hidden window gets its resize event only when it shows; the host
+    // may resize it before that.
+    Acomodar();
 }
 
 void TFrmFormaProcesos::CambiarAltura(int pHeight) {
