@@ -28,7 +28,8 @@ const std::vector<std::string> kCargos = {
 class RemoteFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        cnx_.SetServer(std::make_shared<appserver::AppServer>(appserver::OpenSqlite(db_.path(), true)));
+        cnx_.SetServer(
+            std::make_shared<appserver::AppServer>(appserver::OpenSqlite(db_.path(), true)));
         cds_.RemoteServer = &cnx_;
         cds_.ProviderName = "DtsPTemporal";
     }
@@ -127,16 +128,17 @@ TEST(XInfoAyuda, StartsOnlyExistingExecutables) {
 
     QWidget w;
     std::vector<QLabel*> labels;
-    for (int i = 0; i < 5; ++i) labels.push_back(new QLabel(&w));
+    for (int i = 0; i < 5; ++i)
+        labels.push_back(new QLabel(&w));
     TXInfoAyuda info(&w);
     QStringList started;
     info.Lanzador = [&](const QString& p) {
         started << p;
         return true;
     };
-    const rtl::Variant paths = rtl::Variant::Array(
-        {exe.toStdString(), plain.toStdString(), dir.filePath("falta").toStdString(),
-         "rm -rf /tmp/x; XNmCarel"});
+    const rtl::Variant paths =
+        rtl::Variant::Array({exe.toStdString(), plain.toStdString(),
+                             dir.filePath("falta").toStdString(), "rm -rf /tmp/x; XNmCarel"});
     info.AsignarEventosMouseDown(labels, paths);
     EXPECT_EQ(info.PathDe(labels[0]), exe);
     EXPECT_EQ(labels[1]->toolTip(), plain) << "the path is shown on the label";

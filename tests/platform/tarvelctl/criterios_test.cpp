@@ -10,12 +10,9 @@ using data::FieldType;
 namespace {
 
 const std::vector<TCampoQbe> kCampos = {
-    {"cod_care", FieldType::String},
-    {"nom_care", FieldType::String},
-    {"cod_empr", FieldType::SmallInt},
-    {"vlr_suel", FieldType::Float},
-    {"fec_ingr", FieldType::Date},
-    {"mal nombre", FieldType::String},
+    {"cod_care", FieldType::String},   {"nom_care", FieldType::String},
+    {"cod_empr", FieldType::SmallInt}, {"vlr_suel", FieldType::Float},
+    {"fec_ingr", FieldType::Date},     {"mal nombre", FieldType::String},
 };
 
 struct Case {
@@ -66,13 +63,13 @@ TEST(CriteriosRechazados, NeverReachTheText) {
         TCriterio c;
         TOpcionesQbe o;
     } bad[] = {
-        {{"cod_empr", "=", "1 OR 1=1"}, {}},       // not an integer
-        {{"vlr_suel", "=", "1e999"}, {}},          // no finite number
+        {{"cod_empr", "=", "1 OR 1=1"}, {}}, // not an integer
+        {{"vlr_suel", "=", "1e999"}, {}},    // no finite number
         {{"fec_ingr", "=", "31/02/2024"}, {false, false, "dd/MM/yyyy"}},
-        {{"cod_care", "LIKE", "x"}, {}},           // unknown operator
-        {{"otra", "=", "x"}, {}},                  // not a field
-        {{"mal nombre", "=", "x"}, {}},            // not an identifier
-        {{"cod_empr", "Contiene", "1"}, {}},       // pattern on a number
+        {{"cod_care", "LIKE", "x"}, {}},     // unknown operator
+        {{"otra", "=", "x"}, {}},            // not a field
+        {{"mal nombre", "=", "x"}, {}},      // not an identifier
+        {{"cod_empr", "Contiene", "1"}, {}}, // pattern on a number
     };
     for (const auto& b : bad)
         EXPECT_THROW(ConstruirCriterios({b.c}, kCampos, b.o), rtl::EConvertError)

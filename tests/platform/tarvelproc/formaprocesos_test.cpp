@@ -50,7 +50,8 @@ TEST(ConnectSession, ErrorsSayWhatIsWrongInOneLine) {
             EXPECT_EQ(m.find("clave-secreta"), std::string::npos);
         }
     }
-    EXPECT_NE(ConnectSession(" SQLite ", db.path(), "", "", ""), nullptr) << "protocol ignores case";
+    EXPECT_NE(ConnectSession(" SQLite ", db.path(), "", "", ""), nullptr)
+        << "protocol ignores case";
 }
 
 TEST(ConnectSession, ProvidersRunReadOnly) {
@@ -94,9 +95,9 @@ TEST_F(FormaProcesosTest, CompaniesFromServerAndSessionCompanyOnFirstShow) {
     Application().CreateForm(f);
     EXPECT_EQ(gStCodiUsua, "JPEREZ");
     EXPECT_EQ(gStCodiEmpr, "9");
-    EXPECT_EQ(f->Empresas(), (std::vector<std::pair<std::string, std::string>>{
-                                 {"2", "2 - Dos Ltda."}, {"5", "5 - Cinco S.A."},
-                                 {"9", "9 - Nueve y Cía."}}));
+    EXPECT_EQ(f->Empresas(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"2", "2 - Dos Ltda."}, {"5", "5 - Cinco S.A."}, {"9", "9 - Nueve y Cía."}}));
     EXPECT_TRUE(f->tags.empty()) << "nothing is chosen before the window shows";
     f->show();
     EXPECT_EQ(f->cmbEmpresa->CodigoActual(), "9");
@@ -120,9 +121,9 @@ TEST_F(FormaProcesosTest, UnknownSessionCompanyChoosesTheFirst) {
 TEST_F(FormaProcesosTest, ComponentsAndGeneralDataset) {
     TFrmFormaProcesos* f = nullptr;
     Application().CreateForm(f, "FrmPrueba");
-    for (const char* name : {"PnlOkCancel", "BitBtnAcepta", "BitBtnCancela", "BitBtnAyuda",
-                             "XSDBQbe1", "ProgressBar1", "PnlStatus", "NotasTarvel", "ImgTarvel",
-                             "cmbEmpresa", "PnlFrmPrncpal", "ScBFrm"})
+    for (const char* name :
+         {"PnlOkCancel", "BitBtnAcepta", "BitBtnCancela", "BitBtnAyuda", "XSDBQbe1", "ProgressBar1",
+          "PnlStatus", "NotasTarvel", "ImgTarvel", "cmbEmpresa", "PnlFrmPrncpal", "ScBFrm"})
         EXPECT_NE(f->findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(f->XSDBQbe1->Tag, 1);
     EXPECT_TRUE(f->XSDBQbe1->isHidden());
