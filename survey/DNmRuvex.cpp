@@ -1,13 +1,8 @@
 #include "survey/DNmRuvex.h"
 
-#include "platform/tarvelproc/application.h"
-
 TDtmNmRuvex* DtmNmRuvex = nullptr;
 
-TDtmNmRuvex::TDtmNmRuvex(QObject* parent) : ui::TDataModule("DtmNmRuvex", parent) {}
+TDtmNmRuvex::TDtmNmRuvex() = default;
+TDtmNmRuvex::~TDtmNmRuvex() = default;
 
-// Its datasets name the form's connection through the application object;
-// those references go with the module.
-TDtmNmRuvex::~TDtmNmRuvex() {
-    tarvelproc::Application().ForgetOwner(this);
-}
+void TDtmNmRuvex::ResolverConexion(data::SDCOMConnection* /*dcomCnction*/) {}

@@ -13,6 +13,14 @@ TFrmNmRuvex::TFrmNmRuvex(QWidget* parent) : TFrmFormaProcesos("FrmNmRuvex", pare
     NotasTarvel->SetTituloForma("Informes DANE");
     DCOMCnction.ServerGUID = "{A56CDF91-6B37-44E1-B335-2626D5AA491A}";
     DCOMCnction.ServerName = "XNmRuvex.XNmRuvexDmr";
+    // The data module, created before the window, names this connection.
+    if (DtmNmRuvex) DtmNmRuvex->ResolverConexion(&DCOMCnction);
+}
+
+// The data module outlives the window at unload: its datasets must not keep
+// pointing at the connection that goes with the window.
+TFrmNmRuvex::~TFrmNmRuvex() {
+    if (DtmNmRuvex) DtmNmRuvex->ResolverConexion(nullptr);
 }
 
 void TFrmNmRuvex::FormCreate(QObject* Sender) {

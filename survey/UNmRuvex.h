@@ -7,6 +7,7 @@ class TFrmNmRuvex : public tarvelproc::TFrmFormaProcesos {
     Q_OBJECT
 public:
     explicit TFrmNmRuvex(QWidget* parent = nullptr);
+    ~TFrmNmRuvex() override;
 
     void FormCreate(QObject* Sender) override;
     void cmbEmpresaChange(QObject* Sender) override;

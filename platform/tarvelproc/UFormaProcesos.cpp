@@ -178,7 +178,7 @@ void TFrmFormaProcesos::CambiarAltura(int pHeight) {
     resize(width(), std::max(pHeight, 0));
 }
 
-void TFrmFormaProcesos::DwAsignarRptPreview(const std::vector<QObject*>& pModulos) {
+void TFrmFormaProcesos::DwAsignarRptPreview(const std::vector<const void*>& pModulos) {
     rptModulos_ = pModulos;
 }
 

@@ -52,9 +52,10 @@ public:
     // Resizes the form: pWidth, pHeight.
     void CambiarTamano(int pWidth, int pHeight);
     void CambiarAltura(int pHeight);
-    // The data modules whose reports the preview serves.
-    void DwAsignarRptPreview(const std::vector<QObject*>& pModulos);
-    const std::vector<QObject*>& RptPreviewModulos() const { return rptModulos_; }
+    // The data modules whose reports the preview serves. The base form only
+    // keeps them: the module knows their types, the preview hook its own.
+    void DwAsignarRptPreview(const std::vector<const void*>& pModulos);
+    const std::vector<const void*>& RptPreviewModulos() const { return rptModulos_; }
 
     // The companies in the selector, in order: code, name.
     std::vector<std::pair<std::string, std::string>> Empresas() const;
@@ -95,7 +96,7 @@ private:
     void CargarEmpresas();
     void SeleccionarEmpresaDeSesion();
     void Acomodar();
-    std::vector<QObject*> rptModulos_;
+    std::vector<const void*> rptModulos_;
     bool shown_ = false;
 };
 

@@ -67,7 +67,7 @@ TEST_F(ModuloTest, SessionGoesIntoGlobals) {
     EXPECT_EQ(gStCodiEmpr, "3");
     EXPECT_EQ(gFrmModulo, FrmNmRuvex);
     EXPECT_EQ(FrmNmRuvex->DCOMCnction.ServerName, "XNmRuvex.XNmRuvexDmr");
-    EXPECT_EQ(FrmNmRuvex->RptPreviewModulos(), std::vector<QObject*>{DtmNmRuvex});
+    EXPECT_EQ(FrmNmRuvex->RptPreviewModulos(), std::vector<const void*>{DtmNmRuvex});
 }
 
 TEST_F(ModuloTest, BlankExtraParametersStayAndCreateNoList) {
@@ -120,17 +120,24 @@ TEST_F(ModuloTest, UnloadClosesFormFirstThenFreesInFixedOrder) {
     FrmNmRuvex->show();
     Order order;
     FrmNmRuvex->installEventFilter(&order);
-    for (QObject* o : {static_cast<QObject*>(FrmNmRuvex), static_cast<QObject*>(Captura),
-                       static_cast<QObject*>(DtmNmRuvex)}) {
+    // Each reference is emptied as its object goes: what is still set when
+    // an object goes was freed after it.
+    for (QObject* o : {static_cast<QObject*>(FrmNmRuvex), static_cast<QObject*>(Captura)}) {
         QObject::connect(o, &QObject::destroyed, &order, [&order, name = o->objectName()] {
-            order.events.push_back("free " + name.toStdString() +
-                                   (DtmGnLibre ? " (general library alive)" : ""));
+            std::string alive;
+            if (Captura && name != "Captura") alive += " Captura";
+            if (DtmGnLibre) alive += " DtmGnLibre";
+            if (DtmNmRuvex) alive += " DtmNmRuvex";
+            order.events.push_back("free " + name.toStdString() + ", alive:" + alive);
         });
     }
     modulo::Descargar();
-    EXPECT_EQ(order.events, (std::vector<std::string>{
-                                "close FrmNmRuvex", "free FrmNmRuvex (general library alive)",
-                                "free Captura (general library alive)", "free DtmNmRuvex"}));
+    EXPECT_EQ(order.events,
+              (std::vector<std::string>{"close FrmNmRuvex",
+                                        "free FrmNmRuvex, alive: Captura DtmGnLibre DtmNmRuvex",
+                                        "free Captura, alive: DtmGnLibre DtmNmRuvex"}));
+    EXPECT_EQ(DtmGnLibre, nullptr);
+    EXPECT_EQ(DtmNmRuvex, nullptr);
     EXPECT_EQ(Application().OwnedCount(), 0);
     EXPECT_EQ(gFrmModulo, nullptr);
 }
