@@ -25,7 +25,9 @@ void SDatabase::Open() {
     if (AfterConnect) AfterConnect(*this);
 }
 
-void SDatabase::Close() { backend_.reset(); }
+void SDatabase::Close() {
+    backend_.reset();
+}
 
 void SDatabase::Attach(std::shared_ptr<appserver::Backend> backend) {
     backend_ = std::move(backend);
@@ -37,7 +39,9 @@ appserver::Backend& SDatabase::Backend() {
     return *backend_;
 }
 
-void SDatabase::ExecSQL(const std::string& sql) { Backend().Execute(sql, {}); }
+void SDatabase::ExecSQL(const std::string& sql) {
+    Backend().Execute(sql, {});
+}
 
 std::string SDatabase::ActualDriverID() const {
     if (!DriverID.empty()) return DriverID;
@@ -46,7 +50,8 @@ std::string SDatabase::ActualDriverID() const {
 
 void SQuery::SetSQL(const std::vector<std::string>& lines) {
     sql_.Clear();
-    for (const auto& l : lines) sql_.Add(l);
+    for (const auto& l : lines)
+        sql_.Add(l);
     SqlChanged();
 }
 
