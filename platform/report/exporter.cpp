@@ -31,7 +31,8 @@ ReportExporter* ExporterRegistry::find(const std::string& name) const {
 
 std::vector<ReportExporter*> ExporterRegistry::all() const {
     std::vector<ReportExporter*> v;
-    for (const auto& e : exporters_) v.push_back(e.get());
+    for (const auto& e : exporters_)
+        v.push_back(e.get());
     return v;
 }
 

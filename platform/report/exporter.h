@@ -16,9 +16,9 @@ using ExportProgressFn = std::function<void(int pageDone, int pageCount)>;
 class ReportExporter {
 public:
     virtual ~ReportExporter() = default;
-    virtual std::string name() const = 0;     // "PDF", "PNG"
+    virtual std::string name() const = 0;    // "PDF", "PNG"
     virtual QString description() const = 0; // shown in the preview's export menu
-    virtual QString suffix() const = 0;       // file name suffix without the dot
+    virtual QString suffix() const = 0;      // file name suffix without the dot
     // Writes the whole report to path, overwriting without asking. A path
     // that cannot be written raises rtl::EInOutError naming it; a failed
     // export leaves no partial file behind.

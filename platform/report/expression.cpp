@@ -36,7 +36,8 @@ private:
     }
 
     void skipBlanks() {
-        while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+        while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_])))
+            ++pos_;
     }
 
     bool peekChar(char c) {
@@ -60,7 +61,8 @@ private:
     bool atReference() const {
         if (pos_ + 1 >= s_.size() || s_[pos_] != '<' || !isIdentStart(s_[pos_ + 1])) return false;
         size_t i = pos_ + 1;
-        while (i < s_.size() && isIdentChar(s_[i])) ++i;
+        while (i < s_.size() && isIdentChar(s_[i]))
+            ++i;
         if (i < s_.size() && s_[i] == '.') {
             ++i;
             if (i < s_.size() && s_[i] == '"') {
@@ -68,7 +70,8 @@ private:
                 if (close == std::string::npos) return false;
                 i = close + 1;
             } else {
-                while (i < s_.size() && isIdentChar(s_[i])) ++i;
+                while (i < s_.size() && isIdentChar(s_[i]))
+                    ++i;
             }
         }
         return i < s_.size() && s_[i] == '>';
@@ -85,13 +88,15 @@ private:
 
     ExprPtr parseOr() {
         ExprPtr e = parseAnd();
-        while (acceptWord("OR")) e = binary(Op::Or, std::move(e), parseAnd());
+        while (acceptWord("OR"))
+            e = binary(Op::Or, std::move(e), parseAnd());
         return e;
     }
 
     ExprPtr parseAnd() {
         ExprPtr e = parseNot();
-        while (acceptWord("AND")) e = binary(Op::And, std::move(e), parseNot());
+        while (acceptWord("AND"))
+            e = binary(Op::And, std::move(e), parseNot());
         return e;
     }
 
@@ -113,13 +118,20 @@ private:
             if (pos_ >= s_.size() || atReference()) return e;
             Op op;
             std::string two = s_.substr(pos_, 2);
-            if (two == "<>") op = Op::Ne;
-            else if (two == "<=") op = Op::Le;
-            else if (two == ">=") op = Op::Ge;
-            else if (s_[pos_] == '<') op = Op::Lt;
-            else if (s_[pos_] == '>') op = Op::Gt;
-            else if (s_[pos_] == '=') op = Op::Eq;
-            else return e;
+            if (two == "<>")
+                op = Op::Ne;
+            else if (two == "<=")
+                op = Op::Le;
+            else if (two == ">=")
+                op = Op::Ge;
+            else if (s_[pos_] == '<')
+                op = Op::Lt;
+            else if (s_[pos_] == '>')
+                op = Op::Gt;
+            else if (s_[pos_] == '=')
+                op = Op::Eq;
+            else
+                return e;
             pos_ += (op == Op::Ne || op == Op::Le || op == Op::Ge) ? 2 : 1;
             e = binary(op, std::move(e), parseAdditive());
         }
@@ -177,7 +189,8 @@ private:
 
     std::string identifier() {
         size_t start = pos_;
-        while (pos_ < s_.size() && isIdentChar(s_[pos_])) ++pos_;
+        while (pos_ < s_.size() && isIdentChar(s_[pos_]))
+            ++pos_;
         return s_.substr(start, pos_ - start);
     }
 
@@ -260,13 +273,15 @@ private:
 
     ExprPtr number() {
         size_t start = pos_;
-        while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+        while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))
+            ++pos_;
         bool real = false;
         if (pos_ + 1 < s_.size() && s_[pos_] == '.' &&
             std::isdigit(static_cast<unsigned char>(s_[pos_ + 1]))) {
             real = true;
             ++pos_;
-            while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+            while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))
+                ++pos_;
         }
         std::string t = s_.substr(start, pos_ - start);
         auto e = std::make_unique<Expr>();
@@ -314,7 +329,9 @@ private:
 
 } // namespace
 
-ExprPtr parseExpression(const std::string& text) { return Parser(text).parse(); }
+ExprPtr parseExpression(const std::string& text) {
+    return Parser(text).parse();
+}
 
 bool TextTemplate::hasExpressions() const {
     for (const auto& s : segments)
@@ -346,12 +363,13 @@ TextTemplate parseTextTemplate(const std::string& text) {
                 j = close + 1;
                 continue;
             }
-            if (c == '[') ++depth;
-            else if (c == ']') --depth;
+            if (c == '[')
+                ++depth;
+            else if (c == ']')
+                --depth;
             ++j;
         }
-        if (depth > 0)
-            throw rtl::Exception("unterminated '[' at column " + std::to_string(i + 1));
+        if (depth > 0) throw rtl::Exception("unterminated '[' at column " + std::to_string(i + 1));
         std::string inner = text.substr(i + 1, j - i - 2);
         if (!literal.empty()) {
             t.segments.push_back(TextSegment{std::move(literal), nullptr, {}});
@@ -362,7 +380,8 @@ TextTemplate parseTextTemplate(const std::string& text) {
         try {
             seg.expr = parseExpression(inner);
         } catch (const rtl::Exception& e) {
-            throw rtl::Exception("expression \"" + seg.source + "\" does not parse: " + e.Message());
+            throw rtl::Exception("expression \"" + seg.source +
+                                 "\" does not parse: " + e.Message());
         }
         t.segments.push_back(std::move(seg));
         i = j;

@@ -57,7 +57,8 @@ rtl::Variant arithmetic(Op op, const rtl::Variant& x, const rtl::Variant& y) {
         if (q == 0) throw rtl::EZeroDivide("Division by zero");
         return rtl::Variant(op == Op::Mod ? p % q : p / q);
     }
-    default: break;
+    default:
+        break;
     }
     return {};
 }
@@ -90,11 +91,16 @@ bool toCondition(const rtl::Variant& v) {
 
 rtl::Variant evaluate(const Expr& e, EvalContext& ctx) {
     switch (e.kind) {
-    case Expr::Kind::Constant: return e.constant;
-    case Expr::Kind::Variable: return ctx.variable(e.name);
-    case Expr::Kind::Field: return ctx.field(e.dataset, e.field);
-    case Expr::Kind::Builtin: return ctx.builtin(e.builtin);
-    case Expr::Kind::Sum: return ctx.aggregate(e.aggregate);
+    case Expr::Kind::Constant:
+        return e.constant;
+    case Expr::Kind::Variable:
+        return ctx.variable(e.name);
+    case Expr::Kind::Field:
+        return ctx.field(e.dataset, e.field);
+    case Expr::Kind::Builtin:
+        return ctx.builtin(e.builtin);
+    case Expr::Kind::Sum:
+        return ctx.aggregate(e.aggregate);
     case Expr::Kind::Unary: {
         rtl::Variant v = evaluate(*e.a, ctx);
         if (e.op == Op::Not) return rtl::Variant(!toCondition(v));
@@ -120,13 +126,20 @@ rtl::Variant evaluate(const Expr& e, EvalContext& ctx) {
             if (a.IsText() && b.IsText() && !(isNumberLike(a) && isNumberLike(b)))
                 return rtl::Variant(a.ToString() + b.ToString());
             return arithmetic(e.op, a, b);
-        case Op::Eq: return rtl::Variant(compare(a, b) == 0);
-        case Op::Ne: return rtl::Variant(compare(a, b) != 0);
-        case Op::Lt: return rtl::Variant(compare(a, b) < 0);
-        case Op::Le: return rtl::Variant(compare(a, b) <= 0);
-        case Op::Gt: return rtl::Variant(compare(a, b) > 0);
-        case Op::Ge: return rtl::Variant(compare(a, b) >= 0);
-        default: return arithmetic(e.op, a, b);
+        case Op::Eq:
+            return rtl::Variant(compare(a, b) == 0);
+        case Op::Ne:
+            return rtl::Variant(compare(a, b) != 0);
+        case Op::Lt:
+            return rtl::Variant(compare(a, b) < 0);
+        case Op::Le:
+            return rtl::Variant(compare(a, b) <= 0);
+        case Op::Gt:
+            return rtl::Variant(compare(a, b) > 0);
+        case Op::Ge:
+            return rtl::Variant(compare(a, b) >= 0);
+        default:
+            return arithmetic(e.op, a, b);
         }
     }
     }

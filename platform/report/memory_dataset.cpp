@@ -18,7 +18,8 @@ void MemoryDataset::addRow(std::vector<rtl::Variant> values) {
 }
 
 void MemoryDataset::setBlob(size_t row, const std::string& field, QByteArray bytes) {
-    if (row >= rows_.size()) throw rtl::EListError("List index out of bounds (" + std::to_string(row) + ")");
+    if (row >= rows_.size())
+        throw rtl::EListError("List index out of bounds (" + std::to_string(row) + ")");
     rows_[row].blobs[checkedColumn(field)] = std::move(bytes);
 }
 

@@ -70,7 +70,8 @@ void paintPage(const PreparedPage& page, QPainter& painter, double zoom) {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const auto& it : page.items) {
-        QRectF r(it.rect.x() * dpmm, it.rect.y() * dpmm, it.rect.width() * dpmm, it.rect.height() * dpmm);
+        QRectF r(it.rect.x() * dpmm, it.rect.y() * dpmm, it.rect.width() * dpmm,
+                 it.rect.height() * dpmm);
         switch (it.kind) {
         case ObjectKind::Text:
             if (it.hasFill) painter.fillRect(r, QColor::fromRgba(it.fill));
@@ -106,8 +107,10 @@ void paintPage(const PreparedPage& page, QPainter& painter, double zoom) {
         case ObjectKind::RoundRect:
             painter.setPen(pen(it.frameColor, it.frameWidth, dpmm));
             painter.setBrush(it.hasFill ? QBrush(QColor::fromRgba(it.fill)) : QBrush(Qt::NoBrush));
-            if (it.kind == ObjectKind::Rect) painter.drawRect(r);
-            else painter.drawRoundedRect(r, it.radius * dpmm, it.radius * dpmm);
+            if (it.kind == ObjectKind::Rect)
+                painter.drawRect(r);
+            else
+                painter.drawRoundedRect(r, it.radius * dpmm, it.radius * dpmm);
             painter.setBrush(Qt::NoBrush);
             break;
         case ObjectKind::Line:
@@ -121,7 +124,8 @@ void paintPage(const PreparedPage& page, QPainter& painter, double zoom) {
 
 void paintPage(const PreparedReport& report, int index, QPainter& painter, double zoom) {
     if (index < 0 || index >= report.pageCount())
-        throw rtl::EListError("page " + std::to_string(index + 1) + " of " + std::to_string(report.pageCount()));
+        throw rtl::EListError("page " + std::to_string(index + 1) + " of " +
+                              std::to_string(report.pageCount()));
     paintPage(report.pages[index], painter, zoom);
 }
 

@@ -18,8 +18,10 @@ QByteArray xmpMetadata(const PdfSettings& s, const QString& title) {
                    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
                    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
                    "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>";
-    x += "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>" + esc(title) + "</rdf:li></rdf:Alt></dc:title>";
-    if (!s.author.isEmpty()) x += "<dc:creator><rdf:Seq><rdf:li>" + esc(s.author) + "</rdf:li></rdf:Seq></dc:creator>";
+    x += "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>" + esc(title) +
+         "</rdf:li></rdf:Alt></dc:title>";
+    if (!s.author.isEmpty())
+        x += "<dc:creator><rdf:Seq><rdf:li>" + esc(s.author) + "</rdf:li></rdf:Seq></dc:creator>";
     if (!s.subject.isEmpty())
         x += "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" + esc(s.subject) +
              "</rdf:li></rdf:Alt></dc:description>";

@@ -8,8 +8,8 @@
 namespace report {
 
 struct PdfSettings {
-    QString title;   // empty: the report's title
-    QString author;  // written to the document's metadata
+    QString title;  // empty: the report's title
+    QString author; // written to the document's metadata
     QString subject;
     QString creator = "Tarvel";
     int resolution = 600; // dpi of the drawing grid; text stays vector

@@ -11,7 +11,8 @@ namespace report {
 
 QImage renderPageImage(const PreparedReport& report, int index, double dpi) {
     if (index < 0 || index >= report.pageCount())
-        throw rtl::EListError("page " + std::to_string(index + 1) + " of " + std::to_string(report.pageCount()));
+        throw rtl::EListError("page " + std::to_string(index + 1) + " of " +
+                              std::to_string(report.pageCount()));
     const PreparedPage& p = report.pages[index];
     double dpmm = dpi / 25.4;
     QImage img(std::max(1, int(p.widthMm * dpmm + 0.5)), std::max(1, int(p.heightMm * dpmm + 0.5)),
@@ -49,7 +50,8 @@ void PngExporter::exportReport(const PreparedReport& report, const QString& path
             if (progress) progress(i + 1, report.pageCount());
         }
     } catch (...) {
-        for (const auto& w : written) QFile::remove(w);
+        for (const auto& w : written)
+            QFile::remove(w);
         throw;
     }
 }

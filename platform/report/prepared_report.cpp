@@ -32,12 +32,13 @@ QByteArray PreparedReport::toBytes() const {
         s << p.widthMm << p.heightMm << quint32(p.items.size());
         for (const auto& it : p.items) {
             s << quint8(it.kind) << it.name << it.rect << it.text << quint32(it.runs.size());
-            for (const auto& r : it.runs) s << qint32(r.start) << qint32(r.length) << r.bold << r.italic << r.underline;
+            for (const auto& r : it.runs)
+                s << qint32(r.start) << qint32(r.length) << r.bold << r.italic << r.underline;
             writeFont(s, it.font);
-            s << quint8(it.halign) << quint8(it.valign) << it.wordWrap << qint32(it.rotation) << it.isNumber
-              << it.number << it.hasFill << it.fill << it.frame << it.frameWidth << it.frameColor << it.checked
-              << it.image << it.center << it.stretch << it.keepAspect << it.transparent << it.radius
-              << it.lineWidth;
+            s << quint8(it.halign) << quint8(it.valign) << it.wordWrap << qint32(it.rotation)
+              << it.isNumber << it.number << it.hasFill << it.fill << it.frame << it.frameWidth
+              << it.frameColor << it.checked << it.image << it.center << it.stretch << it.keepAspect
+              << it.transparent << it.radius << it.lineWidth;
         }
     }
     return bytes;
@@ -72,10 +73,12 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
                 it.runs.push_back(r);
             }
             readFont(s, it.font);
-            s >> ha >> va >> it.wordWrap >> rot >> it.isNumber >> it.number >> it.hasFill >> it.fill >> it.frame >>
-                it.frameWidth >> it.frameColor >> it.checked >> it.image >> it.center >> it.stretch >>
-                it.keepAspect >> it.transparent >> it.radius >> it.lineWidth;
-            if (kind > quint8(ObjectKind::Line) || ha > quint8(HAlign::Justify) || va > quint8(VAlign::Bottom))
+            s >> ha >> va >> it.wordWrap >> rot >> it.isNumber >> it.number >> it.hasFill >>
+                it.fill >> it.frame >> it.frameWidth >> it.frameColor >> it.checked >> it.image >>
+                it.center >> it.stretch >> it.keepAspect >> it.transparent >> it.radius >>
+                it.lineWidth;
+            if (kind > quint8(ObjectKind::Line) || ha > quint8(HAlign::Justify) ||
+                va > quint8(VAlign::Bottom))
                 throw rtl::EInOutError(name.toStdString() + ": the prepared report is damaged");
             it.kind = ObjectKind(kind);
             it.halign = HAlign(ha);
@@ -93,16 +96,19 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
 void PreparedReport::save(const QString& path) const {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw rtl::EInOutError("Cannot create file \"" + path.toStdString() + "\". " + f.errorString().toStdString());
+        throw rtl::EInOutError("Cannot create file \"" + path.toStdString() + "\". " +
+                               f.errorString().toStdString());
     f.write(toBytes());
     if (!f.commit())
-        throw rtl::EInOutError("Cannot write file \"" + path.toStdString() + "\". " + f.errorString().toStdString());
+        throw rtl::EInOutError("Cannot write file \"" + path.toStdString() + "\". " +
+                               f.errorString().toStdString());
 }
 
 void PreparedReport::load(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw rtl::EInOutError("Cannot open file \"" + path.toStdString() + "\". " + f.errorString().toStdString());
+        throw rtl::EInOutError("Cannot open file \"" + path.toStdString() + "\". " +
+                               f.errorString().toStdString());
     fromBytes(f.readAll(), path);
 }
 

@@ -49,7 +49,8 @@ public:
         out_.paperCode = t_.page.paperCode;
         out_.landscape = t_.page.landscape;
         newPage();
-        for (const auto& band : t_.bands) printDataBand(*band);
+        for (const auto& band : t_.bands)
+            printDataBand(*band);
         finishPage();
         return std::move(out_);
     }
@@ -80,10 +81,14 @@ public:
 
     rtl::Variant builtin(Builtin which) override {
         switch (which) {
-        case Builtin::Page: return rtl::Variant(int32_t(out_.pageCount()));
-        case Builtin::Date: return rtl::Variant::FromDate(rtl::DatePart(b_.printTime));
-        case Builtin::Time: return rtl::Variant::FromDate(rtl::TimePart(b_.printTime));
-        case Builtin::Line: return rtl::Variant(int32_t(line_));
+        case Builtin::Page:
+            return rtl::Variant(int32_t(out_.pageCount()));
+        case Builtin::Date:
+            return rtl::Variant::FromDate(rtl::DatePart(b_.printTime));
+        case Builtin::Time:
+            return rtl::Variant::FromDate(rtl::TimePart(b_.printTime));
+        case Builtin::Line:
+            return rtl::Variant(int32_t(line_));
         }
         return {};
     }
@@ -100,7 +105,9 @@ public:
         s.hasText = true;
         s.text = text;
     }
-    void setChecked(const std::string& object, bool checked) override { stateOf(object).checked = checked; }
+    void setChecked(const std::string& object, bool checked) override {
+        stateOf(object).checked = checked;
+    }
     bool checked(const std::string& object) const override {
         auto it = state_.find(object);
         if (it == state_.end()) throw rtl::Exception("no object named '" + object + "'");
@@ -108,8 +115,10 @@ public:
     }
     void setVisible(const std::string& name, bool visible) override {
         auto b = bandVisible_.find(name);
-        if (b != bandVisible_.end()) b->second = visible;
-        else stateOf(name).visible = visible;
+        if (b != bandVisible_.end())
+            b->second = visible;
+        else
+            stateOf(name).visible = visible;
     }
     int page() const override { return out_.pageCount(); }
     const std::string& band() const override { return currentBand_ ? currentBand_->name : empty_; }
@@ -139,18 +148,21 @@ private:
             if (b.header) self(*b.header, self);
             if (b.footer) self(*b.footer, self);
             if (b.child) self(*b.child, self);
-            for (const auto& d : b.details) self(*d, self);
+            for (const auto& d : b.details)
+                self(*d, self);
         };
         if (t_.pageHeader) visit(*t_.pageHeader, visit);
-        for (const auto& b : t_.bands) visit(*b, visit);
+        for (const auto& b : t_.bands)
+            visit(*b, visit);
         if (t_.pageFooter) visit(*t_.pageFooter, visit);
     }
 
     void checkHandlers() {
         forEachBand([&](const Band& b) {
             if (!b.beforePrint.empty() && !b_.handlers.count(b.beforePrint))
-                throw rtl::Exception(t_.file.toStdString() + ": " + b.name + ": before-print handler '" +
-                                     b.beforePrint + "' is not registered");
+                throw rtl::Exception(t_.file.toStdString() + ": " + b.name +
+                                     ": before-print handler '" + b.beforePrint +
+                                     "' is not registered");
         });
     }
 
@@ -161,7 +173,8 @@ private:
         bandVisible_.clear();
         forEachBand([&](const Band& b) {
             bandVisible_[b.name] = b.visible;
-            for (const auto& o : b.objects) state_[o.name] = ObjectState{false, {}, o.checked, o.visible};
+            for (const auto& o : b.objects)
+                state_[o.name] = ObjectState{false, {}, o.checked, o.visible};
         });
         acc_.assign(t_.aggregates.size(), Acc{});
         byBand_.clear();
@@ -276,21 +289,25 @@ private:
         }
         case ObjectKind::Picture: {
             if (!o.pictureDataset.empty()) {
-                it.image = guarded(o, "picture field " + o.pictureDataset + "." + o.pictureField, [&] {
-                    ReportDataset* ds = datasetOf(o.pictureDataset);
-                    if (ds->eof()) return QByteArray();
-                    if (!ds->hasField(o.pictureField))
-                        throw rtl::EDatabaseError("dataset '" + o.pictureDataset + "' has no field '" +
-                                                  o.pictureField + "'");
-                    return ds->blob(o.pictureField);
-                });
+                it.image =
+                    guarded(o, "picture field " + o.pictureDataset + "." + o.pictureField, [&] {
+                        ReportDataset* ds = datasetOf(o.pictureDataset);
+                        if (ds->eof()) return QByteArray();
+                        if (!ds->hasField(o.pictureField))
+                            throw rtl::EDatabaseError("dataset '" + o.pictureDataset +
+                                                      "' has no field '" + o.pictureField + "'");
+                        return ds->blob(o.pictureField);
+                    });
                 if (!it.image.isEmpty() && QImage::fromData(it.image).isNull()) it.image.clear();
             }
             if (it.image.isEmpty()) it.image = o.defaultPicture;
             break;
         }
-        case ObjectKind::CheckBox: it.checked = st.checked; break;
-        default: break;
+        case ObjectKind::CheckBox:
+            it.checked = st.checked;
+            break;
+        default:
+            break;
         }
         return it;
     }
@@ -315,8 +332,10 @@ private:
         // Objects that move down when a stretched object above them grows,
         // taken from the top so that a moved object moves those below it.
         std::vector<size_t> order(placed.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return placed[a].o->y < placed[b].o->y; });
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return placed[a].o->y < placed[b].o->y; });
         for (size_t oi = 0; oi < order.size(); ++oi) {
             const Placed& p = placed[order[oi]];
             if (p.o->shift == ShiftMode::None) continue;
@@ -335,7 +354,8 @@ private:
         }
         L.height = b.height;
         if (b.stretch)
-            for (const auto& it : L.items) L.height = std::max(L.height, it.rect.bottom());
+            for (const auto& it : L.items)
+                L.height = std::max(L.height, it.rect.bottom());
         for (const auto& p : placed)
             if (p.o->grow == GrowMode::ToBand) {
                 QRectF& r = L.items[p.item].rect;
@@ -418,8 +438,10 @@ private:
                 throw;
             }
             Acc& a = acc_[i];
-            if (n.IsInteger()) a.isum += n.ToInt64();
-            else a.allInt = false;
+            if (n.IsInteger())
+                a.isum += n.ToInt64();
+            else
+                a.allInt = false;
             a.dsum += n.ToDouble();
         }
     }
@@ -543,7 +565,8 @@ private:
             }
             }
         }
-        for (const auto& it : rest.items) rest.height = std::max(rest.height, it.rect.bottom());
+        for (const auto& it : rest.items)
+            rest.height = std::max(rest.height, it.rect.bottom());
     }
 
     const ReportTemplate& t_;
@@ -563,6 +586,8 @@ private:
 
 } // namespace
 
-PreparedReport prepareReport(const ReportTemplate& t, const Bindings& b) { return Preparer(t, b).run(); }
+PreparedReport prepareReport(const ReportTemplate& t, const Bindings& b) {
+    return Preparer(t, b).run();
+}
 
 } // namespace report

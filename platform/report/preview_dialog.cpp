@@ -67,7 +67,8 @@ private:
     double dpmm_ = 1;
 };
 
-PreviewDialog::PreviewDialog(PreparedReport& report, QWidget* parent) : QDialog(parent), report_(report) {
+PreviewDialog::PreviewDialog(PreparedReport& report, QWidget* parent)
+    : QDialog(parent), report_(report) {
     setObjectName("PreviewDialog");
     resize(900, 1000);
     auto* layout = new QVBoxLayout(this);
@@ -170,7 +171,9 @@ bool PreviewDialog::findText(const QString& text) {
     return true;
 }
 
-QImage PreviewDialog::currentPageImage() const { return view_->image(); }
+QImage PreviewDialog::currentPageImage() const {
+    return view_->image();
+}
 
 QPrinter& PreviewDialog::printer() {
     if (!printer_) {
@@ -210,7 +213,9 @@ void PreviewDialog::onPageSetup() {
     dlg.exec();
 }
 
-void PreviewDialog::savePrepared(const QString& path) { report_.save(path); }
+void PreviewDialog::savePrepared(const QString& path) {
+    report_.save(path);
+}
 
 void PreviewDialog::loadPrepared(const QString& path) {
     report_.load(path);
@@ -220,7 +225,8 @@ void PreviewDialog::loadPrepared(const QString& path) {
 }
 
 void PreviewDialog::onOpen() {
-    QString path = QFileDialog::getOpenFileName(this, tr("Abrir"), QString(), tr("Reporte preparado (*.trp)"));
+    QString path =
+        QFileDialog::getOpenFileName(this, tr("Abrir"), QString(), tr("Reporte preparado (*.trp)"));
     if (path.isEmpty()) return;
     try {
         loadPrepared(path);
@@ -230,8 +236,9 @@ void PreviewDialog::onOpen() {
 }
 
 void PreviewDialog::onSave() {
-    QString path = QFileDialog::getSaveFileName(this, tr("Guardar"), QString(), tr("Reporte preparado (*.trp)"),
-                                                nullptr, QFileDialog::DontConfirmOverwrite);
+    QString path = QFileDialog::getSaveFileName(this, tr("Guardar"), QString(),
+                                                tr("Reporte preparado (*.trp)"), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     try {
         savePrepared(path);
@@ -247,7 +254,8 @@ void PreviewDialog::runExport(const std::string& exporter, const QString& path) 
     std::unique_ptr<QProgressDialog> progress;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
         QGuiApplication::platformName() != "offscreen") {
-        progress = std::make_unique<QProgressDialog>(tr("Exportando..."), QString(), 0, pageCount(), this);
+        progress =
+            std::make_unique<QProgressDialog>(tr("Exportando..."), QString(), 0, pageCount(), this);
         progress->setObjectName("ExportProgress");
         progress->setMinimumDuration(300);
     }
@@ -256,7 +264,9 @@ void PreviewDialog::runExport(const std::string& exporter, const QString& path) 
     });
 }
 
-void PreviewDialog::exportTo(const std::string& exporter, const QString& path) { runExport(exporter, path); }
+void PreviewDialog::exportTo(const std::string& exporter, const QString& path) {
+    runExport(exporter, path);
+}
 
 void PreviewDialog::quickExport(const QString& path) {
     auto all = ExporterRegistry::instance().all();
@@ -275,9 +285,9 @@ void PreviewDialog::onExport() {
     if (!chosen) return;
     std::string name = chosen->data().toString().toStdString();
     ReportExporter* e = ExporterRegistry::instance().find(name);
-    QString path = QFileDialog::getSaveFileName(this, tr("Exportar"), report_.title + "." + e->suffix(),
-                                                e->description() + " (*." + e->suffix() + ")", nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Exportar"), report_.title + "." + e->suffix(),
+        e->description() + " (*." + e->suffix() + ")", nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     try {
         exportTo(name, path);
@@ -289,9 +299,9 @@ void PreviewDialog::onExport() {
 void PreviewDialog::onQuickExport() {
     auto all = ExporterRegistry::instance().all();
     if (all.empty()) return;
-    QString path = QFileDialog::getSaveFileName(this, tr("Exportación rápida"),
-                                                report_.title + "." + all.front()->suffix(), QString(), nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Exportación rápida"), report_.title + "." + all.front()->suffix(), QString(),
+        nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     try {
         quickExport(path);

@@ -29,7 +29,7 @@ public:
     ~PreviewDialog() override;
 
     double zoom() const { return zoom_; }
-    void setZoom(double zoom); // 1.0 is 100 %; kept between 0.25 and 4
+    void setZoom(double zoom);         // 1.0 is 100 %; kept between 0.25 and 4
     int page() const { return page_; } // zero-based
     void setPage(int index);
     int pageCount() const { return report_.pageCount(); }

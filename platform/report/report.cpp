@@ -40,7 +40,9 @@ void Report::setDataset(const std::string& name, ReportDataset* dataset) {
     bindings_.datasets[d->name] = dataset;
 }
 
-void Report::setGetValue(GetValueFn fn) { bindings_.getValue = std::move(fn); }
+void Report::setGetValue(GetValueFn fn) {
+    bindings_.getValue = std::move(fn);
+}
 
 void Report::setBeforePrint(const std::string& handler, BeforePrintFn fn) {
     bindings_.handlers[handler] = std::move(fn);
@@ -73,16 +75,21 @@ void Report::showPreparedReport(QWidget* parent) {
     dlg.setZoom(preview_.zoom);
     dlg.setWindowTitle(preview_.caption.isEmpty() ? QString::fromStdString(reportTemplate().name)
                                                   : preview_.caption);
-    if (previewHook()) previewHook()(dlg);
-    else dlg.exec();
+    if (previewHook())
+        previewHook()(dlg);
+    else
+        dlg.exec();
 }
 
-void Report::exportTo(const std::string& exporter, const QString& path, const ExportProgressFn& progress) const {
+void Report::exportTo(const std::string& exporter, const QString& path,
+                      const ExportProgressFn& progress) const {
     ReportExporter* e = ExporterRegistry::instance().find(exporter);
     if (!e) throw rtl::Exception("no exporter named '" + exporter + "'");
     e->exportReport(prepared_, path, progress);
 }
 
-void Report::setPreviewHook(std::function<void(PreviewDialog&)> hook) { previewHook() = std::move(hook); }
+void Report::setPreviewHook(std::function<void(PreviewDialog&)> hook) {
+    previewHook() = std::move(hook);
+}
 
 } // namespace report

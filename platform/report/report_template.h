@@ -21,7 +21,9 @@ struct PageSettings {
     double widthMm = 215.9, heightMm = 279.4;
     bool landscape = false;
     double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
-    double contentWidth() const { return (landscape ? heightMm : widthMm) - marginLeft - marginRight; }
+    double contentWidth() const {
+        return (landscape ? heightMm : widthMm) - marginLeft - marginRight;
+    }
     double pageWidth() const { return landscape ? heightMm : widthMm; }
     double pageHeight() const { return landscape ? widthMm : heightMm; }
 };
@@ -33,7 +35,13 @@ struct FontSpec {
     QRgb color = 0xff000000;
 };
 
-enum FrameSide : uint8_t { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
+enum FrameSide : uint8_t {
+    FrameLeft = 1,
+    FrameTop = 2,
+    FrameRight = 4,
+    FrameBottom = 8,
+    FrameAll = 15
+};
 
 enum class HAlign : uint8_t { Left, Center, Right, Justify };
 enum class VAlign : uint8_t { Top, Center, Bottom };
@@ -119,17 +127,17 @@ struct VariableDecl {
 };
 
 struct DatasetDecl {
-    std::string name;                           // the user name the report knows it by
+    std::string name; // the user name the report knows it by
     std::vector<std::pair<std::string, std::string>> aliases; // alias -> field; empty: all fields
 };
 
 // One SUM(...) of the template: its argument is evaluated each time the
 // named data band prints a row, and the total is read where the SUM stands.
 struct AggregateDecl {
-    std::string band;      // the data band whose rows it adds
-    const Expr* argument;  // owned by the object's parsed text
-    int flags = 0;         // 2: running total, never reset
-    std::string owner;     // band holding the object; the total resets after it prints
+    std::string band;     // the data band whose rows it adds
+    const Expr* argument; // owned by the object's parsed text
+    int flags = 0;        // 2: running total, never reset
+    std::string owner;    // band holding the object; the total resets after it prints
 };
 
 struct ReportTemplate {

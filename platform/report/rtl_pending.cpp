@@ -43,11 +43,13 @@ __attribute__((weak)) std::string Format(const std::string& fmt, const std::vect
         bool left = false;
         if (j < fmt.size() && fmt[j] == '-') left = true, ++j;
         int width = 0, prec = -1;
-        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j]))) width = width * 10 + (fmt[j++] - '0');
+        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j])))
+            width = width * 10 + (fmt[j++] - '0');
         if (j < fmt.size() && fmt[j] == '.') {
             prec = 0;
             ++j;
-            while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j]))) prec = prec * 10 + (fmt[j++] - '0');
+            while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j])))
+                prec = prec * 10 + (fmt[j++] - '0');
         }
         if (j >= fmt.size() || argi >= args.size())
             throw EConvertError("Format '" + fmt + "' invalid or incompatible with argument");
@@ -68,9 +70,14 @@ __attribute__((weak)) std::string Format(const std::string& fmt, const std::vect
             bool neg = !t.empty() && t[0] == '-';
             if (neg) t.erase(0, 1);
             size_t dot = t.find('.');
-            std::string ip = t.substr(0, dot), fp = dot == std::string::npos ? "" : t.substr(dot + 1);
+            std::string ip = t.substr(0, dot),
+                        fp = dot == std::string::npos ? "" : t.substr(dot + 1);
             if (spec != 'f') ip = groupThousands(ip, fs.ThousandSeparator);
-            s = (neg && (ip.find_first_not_of("0.") != std::string::npos || fp.find_first_not_of('0') != std::string::npos) ? "-" : "") + ip;
+            s = (neg && (ip.find_first_not_of("0.") != std::string::npos ||
+                         fp.find_first_not_of('0') != std::string::npos)
+                     ? "-"
+                     : "") +
+                ip;
             if (!fp.empty()) s += fs.DecimalSeparator + fp;
         } else {
             s = a.ToString();
@@ -85,7 +92,9 @@ __attribute__((weak)) std::string Format(const std::string& fmt, const std::vect
     return out;
 }
 
-__attribute__((weak)) std::string DateToStr(TDateTime dt) { return FormatDateTime("ddddd", dt); }
+__attribute__((weak)) std::string DateToStr(TDateTime dt) {
+    return FormatDateTime("ddddd", dt);
+}
 
 __attribute__((weak)) std::string TimeToStr(TDateTime dt) {
     uint16_t h, n, s, z;

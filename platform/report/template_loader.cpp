@@ -12,14 +12,22 @@ namespace report {
 
 const char* bandKindName(BandKind k) {
     switch (k) {
-    case BandKind::PageHeader: return "pageHeader";
-    case BandKind::PageFooter: return "pageFooter";
-    case BandKind::MasterData: return "masterData";
-    case BandKind::DetailData: return "detailData";
-    case BandKind::SubdetailData: return "subdetailData";
-    case BandKind::Header: return "header";
-    case BandKind::Footer: return "footer";
-    case BandKind::Child: return "child";
+    case BandKind::PageHeader:
+        return "pageHeader";
+    case BandKind::PageFooter:
+        return "pageFooter";
+    case BandKind::MasterData:
+        return "masterData";
+    case BandKind::DetailData:
+        return "detailData";
+    case BandKind::SubdetailData:
+        return "subdetailData";
+    case BandKind::Header:
+        return "header";
+    case BandKind::Footer:
+        return "footer";
+    case BandKind::Child:
+        return "child";
     }
     return "?";
 }
@@ -62,7 +70,9 @@ private:
         throw LoadError{r_.lineNumber(), object, reason};
     }
 
-    std::string attr(const char* name) const { return r_.attributes().value(name).toString().toStdString(); }
+    std::string attr(const char* name) const {
+        return r_.attributes().value(name).toString().toStdString();
+    }
     bool has(const char* name) const { return r_.attributes().hasAttribute(name); }
 
     void checkAttributes(const std::string& object, std::initializer_list<const char*> allowed) {
@@ -79,7 +89,9 @@ private:
         if (!has(name)) return def;
         bool ok = false;
         double v = r_.attributes().value(name).toDouble(&ok);
-        if (!ok) fail(object, std::string("attribute '") + name + "' is not a number: '" + attr(name) + "'");
+        if (!ok)
+            fail(object,
+                 std::string("attribute '") + name + "' is not a number: '" + attr(name) + "'");
         return v;
     }
 
@@ -95,12 +107,14 @@ private:
     // layouts (blue, green, red from the high byte down: 15329769 is E9E9E9).
     QRgb colour(const std::string& object, const char* name) {
         std::string v = attr(name);
-        if (!v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (!v.empty() &&
+            std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             unsigned long n = std::stoul(v);
             return qRgb(n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff);
         }
         QColor c = QColor::fromString(QString::fromStdString(v));
-        if (!c.isValid()) fail(object, std::string("attribute '") + name + "' is not a colour: '" + v + "'");
+        if (!c.isValid())
+            fail(object, std::string("attribute '") + name + "' is not a colour: '" + v + "'");
         return c.rgba();
     }
 
@@ -111,10 +125,14 @@ private:
         if (has("style")) {
             f.bold = f.italic = f.underline = false;
             for (const auto& s : rtl::SplitString(attr("style"), ' ')) {
-                if (s == "bold") f.bold = true;
-                else if (s == "italic") f.italic = true;
-                else if (s == "underline") f.underline = true;
-                else if (!s.empty()) fail(object, "unknown font style '" + s + "'");
+                if (s == "bold")
+                    f.bold = true;
+                else if (s == "italic")
+                    f.italic = true;
+                else if (s == "underline")
+                    f.underline = true;
+                else if (!s.empty())
+                    fail(object, "unknown font style '" + s + "'");
             }
         }
         if (has("color")) f.color = colour(object, "color");
@@ -122,20 +140,25 @@ private:
 
     void parseDocument() {
         r_.addData(xml_);
-        if (!r_.readNextStartElement()) fail("", "not a report template: " + r_.errorString().toStdString());
+        if (!r_.readNextStartElement())
+            fail("", "not a report template: " + r_.errorString().toStdString());
         if (r_.name() != QLatin1String("report")) fail("", "the root element must be <report>");
         checkAttributes("report", {"name", "version"});
         t_->name = attr("name");
-        if (has("version") && attr("version") != "1") fail("report", "unsupported version '" + attr("version") + "'");
+        if (has("version") && attr("version") != "1")
+            fail("report", "unsupported version '" + attr("version") + "'");
         while (r_.readNextStartElement()) {
             auto n = r_.name();
-            if (n == QLatin1String("page")) parsePage();
+            if (n == QLatin1String("page"))
+                parsePage();
             else if (n == QLatin1String("font")) {
                 checkAttributes("font", {"font", "size", "style", "color"});
                 parseFont("font", t_->defaultFont);
                 r_.skipCurrentElement();
-            } else if (n == QLatin1String("variables")) parseVariables();
-            else if (n == QLatin1String("datasets")) parseDatasets();
+            } else if (n == QLatin1String("variables"))
+                parseVariables();
+            else if (n == QLatin1String("datasets"))
+                parseDatasets();
             else {
                 auto band = parseBand();
                 if (band->kind == BandKind::PageHeader) {
@@ -168,7 +191,8 @@ private:
         } else if (paper == "a4") {
             p.widthMm = 210, p.heightMm = 297, p.paperCode = 9;
         } else if (paper == "custom") {
-            if (!has("width") || !has("height")) fail("page", "a custom paper needs width and height");
+            if (!has("width") || !has("height"))
+                fail("page", "a custom paper needs width and height");
             p.paperCode = 256;
         } else {
             fail("page", "unknown paper '" + paper + "'");
@@ -193,11 +217,13 @@ private:
     void parseVariables() {
         checkAttributes("variables", {});
         while (r_.readNextStartElement()) {
-            if (r_.name() != QLatin1String("category")) fail("variables", "only <category> may stand here");
+            if (r_.name() != QLatin1String("category"))
+                fail("variables", "only <category> may stand here");
             checkAttributes("category", {"name"});
             std::string category = attr("name");
             while (r_.readNextStartElement()) {
-                if (r_.name() != QLatin1String("variable")) fail(category, "only <variable> may stand here");
+                if (r_.name() != QLatin1String("variable"))
+                    fail(category, "only <variable> may stand here");
                 checkAttributes("variable", {"name", "value"});
                 VariableDecl v;
                 v.name = attr("name");
@@ -214,14 +240,16 @@ private:
     void parseDatasets() {
         checkAttributes("datasets", {});
         while (r_.readNextStartElement()) {
-            if (r_.name() != QLatin1String("dataset")) fail("datasets", "only <dataset> may stand here");
+            if (r_.name() != QLatin1String("dataset"))
+                fail("datasets", "only <dataset> may stand here");
             checkAttributes("dataset", {"name"});
             DatasetDecl d;
             d.name = attr("name");
             if (d.name.empty()) fail("datasets", "a dataset without a name");
             if (t_->findDataset(d.name)) fail(d.name, "dataset declared twice");
             while (r_.readNextStartElement()) {
-                if (r_.name() != QLatin1String("alias")) fail(d.name, "only <alias> may stand here");
+                if (r_.name() != QLatin1String("alias"))
+                    fail(d.name, "only <alias> may stand here");
                 checkAttributes(d.name, {"name", "field"});
                 std::string alias = attr("name");
                 d.aliases.emplace_back(alias, has("field") ? attr("field") : alias);
@@ -238,10 +266,14 @@ private:
 
     std::unique_ptr<Band> parseBand() {
         static const std::pair<const char*, BandKind> kinds[] = {
-            {"pageHeader", BandKind::PageHeader},   {"pageFooter", BandKind::PageFooter},
-            {"masterData", BandKind::MasterData},   {"detailData", BandKind::DetailData},
-            {"subdetailData", BandKind::SubdetailData}, {"header", BandKind::Header},
-            {"footer", BandKind::Footer},           {"child", BandKind::Child}};
+            {"pageHeader", BandKind::PageHeader},
+            {"pageFooter", BandKind::PageFooter},
+            {"masterData", BandKind::MasterData},
+            {"detailData", BandKind::DetailData},
+            {"subdetailData", BandKind::SubdetailData},
+            {"header", BandKind::Header},
+            {"footer", BandKind::Footer},
+            {"child", BandKind::Child}};
         auto b = std::make_unique<Band>();
         std::string element = r_.name().toString().toStdString();
         bool known = false;
@@ -250,7 +282,8 @@ private:
         b->name = attr("name");
         if (!known) fail(b->name, "unknown band kind '" + element + "'");
         claimName(b->name, "band");
-        checkAttributes(b->name, {"name", "height", "stretch", "split", "dataset", "beforePrint", "visible"});
+        checkAttributes(
+            b->name, {"name", "height", "stretch", "split", "dataset", "beforePrint", "visible"});
         b->height = number(b->name, "height", 0);
         if (b->height < 0) fail(b->name, "negative height");
         b->stretch = flag(b->name, "stretch", false);
@@ -267,26 +300,35 @@ private:
         bands_[b->name] = b.get();
         while (r_.readNextStartElement()) {
             auto n = r_.name();
-            if (n == QLatin1String("header") || n == QLatin1String("footer") || n == QLatin1String("child") ||
-                n == QLatin1String("masterData") || n == QLatin1String("detailData") ||
-                n == QLatin1String("subdetailData") || n == QLatin1String("pageHeader") ||
-                n == QLatin1String("pageFooter")) {
+            if (n == QLatin1String("header") || n == QLatin1String("footer") ||
+                n == QLatin1String("child") || n == QLatin1String("masterData") ||
+                n == QLatin1String("detailData") || n == QLatin1String("subdetailData") ||
+                n == QLatin1String("pageHeader") || n == QLatin1String("pageFooter")) {
                 auto sub = parseBand();
                 std::unique_ptr<Band>* slot = nullptr;
-                if (sub->kind == BandKind::Header) slot = &b->header;
-                else if (sub->kind == BandKind::Footer) slot = &b->footer;
-                else if (sub->kind == BandKind::Child) slot = &b->child;
-                if ((sub->kind == BandKind::Header || sub->kind == BandKind::Footer) && !isDataBand(b->kind))
-                    fail(sub->name, std::string("a ") + bandKindName(sub->kind) + " band belongs to a data band");
+                if (sub->kind == BandKind::Header)
+                    slot = &b->header;
+                else if (sub->kind == BandKind::Footer)
+                    slot = &b->footer;
+                else if (sub->kind == BandKind::Child)
+                    slot = &b->child;
+                if ((sub->kind == BandKind::Header || sub->kind == BandKind::Footer) &&
+                    !isDataBand(b->kind))
+                    fail(sub->name, std::string("a ") + bandKindName(sub->kind) +
+                                        " band belongs to a data band");
                 if (isDataBand(sub->kind)) {
-                    if (!isDataBand(b->kind)) fail(sub->name, "a data band cannot stand inside a " +
-                                                                  std::string(bandKindName(b->kind)) + " band");
+                    if (!isDataBand(b->kind))
+                        fail(sub->name, "a data band cannot stand inside a " +
+                                            std::string(bandKindName(b->kind)) + " band");
                     b->details.push_back(std::move(sub));
                 } else if (slot) {
-                    if (*slot) fail(sub->name, std::string("a second ") + bandKindName(sub->kind) + " band");
+                    if (*slot)
+                        fail(sub->name,
+                             std::string("a second ") + bandKindName(sub->kind) + " band");
                     *slot = std::move(sub);
                 } else {
-                    fail(sub->name, std::string("a ") + bandKindName(sub->kind) + " band cannot stand inside a band");
+                    fail(sub->name, std::string("a ") + bandKindName(sub->kind) +
+                                        " band cannot stand inside a band");
                 }
             } else {
                 b->objects.push_back(parseObject(*b));
@@ -297,8 +339,8 @@ private:
 
     ReportObject parseObject(const Band& band) {
         static const std::pair<const char*, ObjectKind> kinds[] = {
-            {"text", ObjectKind::Text},     {"picture", ObjectKind::Picture},
-            {"checkbox", ObjectKind::CheckBox}, {"rect", ObjectKind::Rect},
+            {"text", ObjectKind::Text},           {"picture", ObjectKind::Picture},
+            {"checkbox", ObjectKind::CheckBox},   {"rect", ObjectKind::Rect},
             {"roundrect", ObjectKind::RoundRect}, {"line", ObjectKind::Line}};
         ReportObject o;
         std::string element = r_.name().toString().toStdString();
@@ -306,14 +348,35 @@ private:
         bool known = false;
         for (const auto& [n, k] : kinds)
             if (element == n) o.kind = k, known = true;
-        if (!known) fail(o.name.empty() ? band.name : o.name, "unknown object kind '" + element + "'");
+        if (!known)
+            fail(o.name.empty() ? band.name : o.name, "unknown object kind '" + element + "'");
         claimName(o.name, "object");
         const std::string& n = o.name;
         switch (o.kind) {
         case ObjectKind::Text:
-            checkAttributes(n, {"name", "x", "y", "w", "h", "visible", "text", "font", "size", "style",
-                                "color", "fill", "frame", "frameWidth", "frameColor", "halign", "valign",
-                                "wrap", "rotation", "grow", "shift", "html", "numberFormat",
+            checkAttributes(n, {"name",
+                                "x",
+                                "y",
+                                "w",
+                                "h",
+                                "visible",
+                                "text",
+                                "font",
+                                "size",
+                                "style",
+                                "color",
+                                "fill",
+                                "frame",
+                                "frameWidth",
+                                "frameColor",
+                                "halign",
+                                "valign",
+                                "wrap",
+                                "rotation",
+                                "grow",
+                                "shift",
+                                "html",
+                                "numberFormat",
                                 "dateFormat"});
             break;
         case ObjectKind::Picture:
@@ -322,16 +385,17 @@ private:
                                 "frameColor", "shift"});
             break;
         case ObjectKind::CheckBox:
-            checkAttributes(n, {"name", "x", "y", "w", "h", "visible", "checked", "frame", "frameWidth",
-                                "frameColor", "fill", "shift"});
+            checkAttributes(n, {"name", "x", "y", "w", "h", "visible", "checked", "frame",
+                                "frameWidth", "frameColor", "fill", "shift"});
             break;
         case ObjectKind::Rect:
         case ObjectKind::RoundRect:
-            checkAttributes(n, {"name", "x", "y", "w", "h", "visible", "fill", "frameWidth", "frameColor",
-                                "radius", "shift"});
+            checkAttributes(n, {"name", "x", "y", "w", "h", "visible", "fill", "frameWidth",
+                                "frameColor", "radius", "shift"});
             break;
         case ObjectKind::Line:
-            checkAttributes(n, {"name", "x", "y", "w", "h", "visible", "lineWidth", "frameColor", "shift"});
+            checkAttributes(
+                n, {"name", "x", "y", "w", "h", "visible", "lineWidth", "frameColor", "shift"});
             break;
         }
         o.x = number(n, "x", 0);
@@ -350,27 +414,34 @@ private:
         if (o.kind == ObjectKind::Rect || o.kind == ObjectKind::RoundRect) o.frame = FrameAll;
         o.frameWidth = number(n, "frameWidth", o.frameWidth);
         if (has("frameColor")) o.frameColor = colour(n, "frameColor");
-        o.halign = choice<HAlign>(n, "halign", {{"left", HAlign::Left}, {"center", HAlign::Center},
-                                                {"right", HAlign::Right}, {"justify", HAlign::Justify}},
+        o.halign = choice<HAlign>(n, "halign",
+                                  {{"left", HAlign::Left},
+                                   {"center", HAlign::Center},
+                                   {"right", HAlign::Right},
+                                   {"justify", HAlign::Justify}},
                                   HAlign::Left);
-        o.valign = choice<VAlign>(n, "valign", {{"top", VAlign::Top}, {"center", VAlign::Center},
-                                                {"bottom", VAlign::Bottom}},
-                                  VAlign::Top);
+        o.valign = choice<VAlign>(
+            n, "valign",
+            {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}},
+            VAlign::Top);
         o.wordWrap = flag(n, "wrap", true);
         o.rotation = static_cast<int>(number(n, "rotation", 0));
         if (o.rotation != 0 && o.rotation != 90 && o.rotation != 180 && o.rotation != 270)
             fail(n, "rotation must be 0, 90, 180 or 270");
-        o.grow = choice<GrowMode>(n, "grow", {{"none", GrowMode::None}, {"text", GrowMode::ToText},
-                                              {"band", GrowMode::ToBand}},
-                                  GrowMode::None);
-        o.shift = choice<ShiftMode>(n, "shift", {{"none", ShiftMode::None},
-                                                 {"overlap", ShiftMode::WhenOverlapped},
-                                                 {"always", ShiftMode::Always}},
+        o.grow = choice<GrowMode>(
+            n, "grow",
+            {{"none", GrowMode::None}, {"text", GrowMode::ToText}, {"band", GrowMode::ToBand}},
+            GrowMode::None);
+        o.shift = choice<ShiftMode>(n, "shift",
+                                    {{"none", ShiftMode::None},
+                                     {"overlap", ShiftMode::WhenOverlapped},
+                                     {"always", ShiftMode::Always}},
                                     ShiftMode::None);
         o.html = flag(n, "html", false);
         o.numberFormat = attr("numberFormat");
         o.dateFormat = attr("dateFormat");
-        if (!o.numberFormat.empty() && !o.dateFormat.empty()) fail(n, "both a number and a date format");
+        if (!o.numberFormat.empty() && !o.dateFormat.empty())
+            fail(n, "both a number and a date format");
         o.checked = flag(n, "checked", false);
         o.radius = number(n, "radius", o.radius);
         o.lineWidth = number(n, "lineWidth", o.lineWidth);
@@ -384,10 +455,12 @@ private:
             if (has("field")) {
                 std::string f = attr("field");
                 size_t dot = f.find('.');
-                if (dot == std::string::npos) fail(n, "picture field must be dataset.field: '" + f + "'");
+                if (dot == std::string::npos)
+                    fail(n, "picture field must be dataset.field: '" + f + "'");
                 o.pictureDataset = f.substr(0, dot);
                 o.pictureField = f.substr(dot + 1);
-                if (o.pictureField.size() >= 2 && o.pictureField.front() == '"' && o.pictureField.back() == '"')
+                if (o.pictureField.size() >= 2 && o.pictureField.front() == '"' &&
+                    o.pictureField.back() == '"')
                     o.pictureField = o.pictureField.substr(1, o.pictureField.size() - 2);
                 checkField(n, o.pictureDataset, o.pictureField);
             }
@@ -410,11 +483,13 @@ private:
                 try {
                     o.highlight = parseExpression(o.highlightSource);
                 } catch (const rtl::Exception& e) {
-                    fail(n, "highlight condition \"" + o.highlightSource + "\" does not parse: " + e.Message());
+                    fail(n, "highlight condition \"" + o.highlightSource +
+                                "\" does not parse: " + e.Message());
                 }
                 r_.skipCurrentElement();
             } else {
-                fail(n, "unexpected <" + r_.name().toString().toStdString() + "> inside <" + element + ">");
+                fail(n, "unexpected <" + r_.name().toString().toStdString() + "> inside <" +
+                            element + ">");
             }
         }
         if (r_.hasError()) fail(n, "malformed XML: " + r_.errorString().toStdString());
@@ -435,19 +510,27 @@ private:
     uint8_t frameSides(const std::string& n, const std::string& v) {
         uint8_t s = 0;
         for (const auto& p : rtl::SplitString(v, ' ')) {
-            if (p == "all") s |= FrameAll;
-            else if (p == "left") s |= FrameLeft;
-            else if (p == "top") s |= FrameTop;
-            else if (p == "right") s |= FrameRight;
-            else if (p == "bottom") s |= FrameBottom;
-            else if (p == "none") s |= 0;
-            else if (!p.empty()) fail(n, "unknown frame side '" + p + "'");
+            if (p == "all")
+                s |= FrameAll;
+            else if (p == "left")
+                s |= FrameLeft;
+            else if (p == "top")
+                s |= FrameTop;
+            else if (p == "right")
+                s |= FrameRight;
+            else if (p == "bottom")
+                s |= FrameBottom;
+            else if (p == "none")
+                s |= 0;
+            else if (!p.empty())
+                fail(n, "unknown frame side '" + p + "'");
         }
         return s;
     }
 
     template <class E>
-    E choice(const std::string& n, const char* name, std::initializer_list<std::pair<const char*, E>> opts, E def) {
+    E choice(const std::string& n, const char* name,
+             std::initializer_list<std::pair<const char*, E>> opts, E def) {
         if (!has(name)) return def;
         std::string v = attr(name);
         for (const auto& [k, e] : opts)
@@ -486,17 +569,22 @@ private:
                 for (const auto& p : pending_)
                     if (p.object == o.name) where = p;
                 for (auto& seg : o.text.segments)
-                    if (seg.expr) resolveExpr(*seg.expr, where, b, "expression \"" + seg.source + "\"");
-                if (o.highlight) resolveExpr(*o.highlight, where, b, "highlight condition \"" + o.highlightSource + "\"");
+                    if (seg.expr)
+                        resolveExpr(*seg.expr, where, b, "expression \"" + seg.source + "\"");
+                if (o.highlight)
+                    resolveExpr(*o.highlight, where, b,
+                                "highlight condition \"" + o.highlightSource + "\"");
                 ++i;
             }
             if (b.header) self(*b.header, self);
             if (b.footer) self(*b.footer, self);
             if (b.child) self(*b.child, self);
-            for (auto& d : b.details) self(*d, self);
+            for (auto& d : b.details)
+                self(*d, self);
         };
         if (t_->pageHeader) visit(*t_->pageHeader, visit);
-        for (auto& b : t_->bands) visit(*b, visit);
+        for (auto& b : t_->bands)
+            visit(*b, visit);
         if (t_->pageFooter) visit(*t_->pageFooter, visit);
     }
 
@@ -514,11 +602,16 @@ private:
                 if (t_->findVariable(e.name)) return;
                 std::string u = rtl::UpperCase(e.name);
                 e.kind = Expr::Kind::Builtin;
-                if (u == "PAGE#" || u == "PAGE") e.builtin = Builtin::Page;
-                else if (u == "DATE") e.builtin = Builtin::Date;
-                else if (u == "TIME") e.builtin = Builtin::Time;
-                else if (u == "LINE" || u == "LINE#") e.builtin = Builtin::Line;
-                else bad("unknown variable '" + e.name + "'");
+                if (u == "PAGE#" || u == "PAGE")
+                    e.builtin = Builtin::Page;
+                else if (u == "DATE")
+                    e.builtin = Builtin::Date;
+                else if (u == "TIME")
+                    e.builtin = Builtin::Time;
+                else if (u == "LINE" || u == "LINE#")
+                    e.builtin = Builtin::Line;
+                else
+                    bad("unknown variable '" + e.name + "'");
             } else if (e.kind == Expr::Kind::Field) {
                 const DatasetDecl* d = t_->findDataset(e.dataset);
                 if (!d) bad("unknown dataset '" + e.dataset + "'");
@@ -552,7 +645,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ReportTemplate> loadTemplateFromData(const QByteArray& xml, const QString& fileName) {
+std::unique_ptr<ReportTemplate> loadTemplateFromData(const QByteArray& xml,
+                                                     const QString& fileName) {
     return Loader(xml, fileName).run();
 }
 

@@ -14,6 +14,7 @@ namespace report {
 std::unique_ptr<ReportTemplate> loadTemplate(const QString& path);
 // From memory; fileName only names the source in messages and resolves
 // relative picture paths.
-std::unique_ptr<ReportTemplate> loadTemplateFromData(const QByteArray& xml, const QString& fileName);
+std::unique_ptr<ReportTemplate> loadTemplateFromData(const QByteArray& xml,
+                                                     const QString& fileName);
 
 } // namespace report

@@ -32,10 +32,14 @@ struct Laid {
 
 Qt::Alignment alignment(HAlign h) {
     switch (h) {
-    case HAlign::Left: return Qt::AlignLeft;
-    case HAlign::Center: return Qt::AlignHCenter;
-    case HAlign::Right: return Qt::AlignRight;
-    case HAlign::Justify: return Qt::AlignJustify;
+    case HAlign::Left:
+        return Qt::AlignLeft;
+    case HAlign::Center:
+        return Qt::AlignHCenter;
+    case HAlign::Right:
+        return Qt::AlignRight;
+    case HAlign::Justify:
+        return Qt::AlignJustify;
     }
     return Qt::AlignLeft;
 }
@@ -126,9 +130,12 @@ void parseHtml(const QString& html, QString& plain, std::vector<TextRun>& runs) 
                 bool on = true;
                 QString t = tag;
                 if (t.startsWith('/')) on = false, t = t.mid(1);
-                if (t == "b" || t == "strong") target = &b;
-                else if (t == "i" || t == "em") target = &i;
-                else if (t == "u") target = &u;
+                if (t == "b" || t == "strong")
+                    target = &b;
+                else if (t == "i" || t == "em")
+                    target = &i;
+                else if (t == "u")
+                    target = &u;
                 if (target) {
                     mark(runStart);
                     *target = on;
@@ -143,8 +150,11 @@ void parseHtml(const QString& html, QString& plain, std::vector<TextRun>& runs) 
                 }
             }
         } else if (c == '&') {
-            static const std::pair<const char*, QChar> entities[] = {
-                {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&nbsp;", QChar(0xa0)}};
+            static const std::pair<const char*, QChar> entities[] = {{"&lt;", '<'},
+                                                                     {"&gt;", '>'},
+                                                                     {"&amp;", '&'},
+                                                                     {"&quot;", '"'},
+                                                                     {"&nbsp;", QChar(0xa0)}};
             bool done = false;
             for (const auto& [e, ch] : entities) {
                 QLatin1String el(e);
@@ -196,7 +206,8 @@ void splitTextItem(const PreparedItem& it, int offset, PreparedItem& first, Prep
     rest.runs.clear();
     for (const auto& r : it.runs) {
         int a = r.start, b = r.start + r.length;
-        if (a < cut) first.runs.push_back(TextRun{a, std::min(b, cut) - a, r.bold, r.italic, r.underline});
+        if (a < cut)
+            first.runs.push_back(TextRun{a, std::min(b, cut) - a, r.bold, r.italic, r.underline});
         if (b > cut) {
             int s = std::max(a, cut);
             rest.runs.push_back(TextRun{s - cut, b - s, r.bold, r.italic, r.underline});
@@ -225,14 +236,18 @@ void drawItemText(QPainter& painter, const PreparedItem& it, const QRectF& rect,
         painter.translate(rect.width(), 0);
         painter.rotate(90);
         break;
-    default: break;
+    default:
+        break;
     }
     Laid l = layout(it, w, painter.device());
     double y = kTextPadY * dpmm;
-    if (it.valign == VAlign::Center) y += (h - l.height) / 2;
-    else if (it.valign == VAlign::Bottom) y += h - l.height;
+    if (it.valign == VAlign::Center)
+        y += (h - l.height) / 2;
+    else if (it.valign == VAlign::Bottom)
+        y += h - l.height;
     painter.setPen(QColor::fromRgba(it.font.color));
-    for (const auto& p : l.paragraphs) p->draw(&painter, QPointF(kTextPadX * dpmm, y));
+    for (const auto& p : l.paragraphs)
+        p->draw(&painter, QPointF(kTextPadX * dpmm, y));
     painter.restore();
 }
 

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     }
     QString out = QString::fromLocal8Bit(argv[1]);
     try {
-        if (!QDir().mkpath(out)) throw rtl::EInOutError("Cannot create folder \"" + out.toStdString() + "\"");
+        if (!QDir().mkpath(out))
+            throw rtl::EInOutError("Cannot create folder \"" + out.toStdString() + "\"");
         auto data = report::sample::makeSampleData();
         report::Report rpt;
         report::sample::bindSample(rpt, *data);
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
         rpt.exportTo("PNG", out + "/sample.png");
         std::printf("%s/sample.pdf\n", out.toLocal8Bit().constData());
         for (int i = 1; i <= rpt.prepared().pageCount(); ++i)
-            std::printf("%s\n", report::PngExporter::pageFileName(out + "/sample.png", i).toLocal8Bit().constData());
+            std::printf("%s\n", report::PngExporter::pageFileName(out + "/sample.png", i)
+                                    .toLocal8Bit()
+                                    .constData());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -2,7 +2,9 @@
 
 #include "platform/rtl/datetime.h"
 
-static void initSampleResources() { Q_INIT_RESOURCE(sample); }
+static void initSampleResources() {
+    Q_INIT_RESOURCE(sample);
+}
 
 namespace report::sample {
 
@@ -17,7 +19,8 @@ std::string sampleNotes() {
 
 std::unique_ptr<SampleData> makeSampleData() {
     auto d = std::make_unique<SampleData>();
-    d->empresa.addRow({"INDUSTRIAS DE PRUEBA S.A.", 900123456.0, "Calle 10 # 20-30", rtl::Variant::Null()});
+    d->empresa.addRow(
+        {"INDUSTRIAS DE PRUEBA S.A.", 900123456.0, "Calle 10 # 20-30", rtl::Variant::Null()});
     d->lineas.addRow({"E01", "<b>E01</b>  Primera línea", int32_t(1500)});
     d->lineas.addRow({"E02", "<b>E02</b>  Segunda línea", int32_t(2500)});
     d->lineas.addRow({"E03",
@@ -60,8 +63,9 @@ void bindSample(Report& report, SampleData& data) {
         if (n >= 1 && n <= 3) s.setChecked("ChkBox" + std::to_string(n), true);
         s.setText("MemoAno", s.variable("Anopro").ToString());
     });
-    report.setBeforePrint("Header2OnBeforePrint",
-                          [](ScriptContext& s) { s.setText("MemoAno2", s.variable("Anopro").ToString()); });
+    report.setBeforePrint("Header2OnBeforePrint", [](ScriptContext& s) {
+        s.setText("MemoAno2", s.variable("Anopro").ToString());
+    });
 }
 
 } // namespace report::sample
