@@ -75,17 +75,7 @@ void paintPage(const PreparedPage& page, QPainter& painter, double zoom) {
         switch (it.kind) {
         case ObjectKind::Text:
             if (it.hasFill) painter.fillRect(r, QColor::fromRgba(it.fill));
-            if (zoom == 1.0) {
-                drawItemText(painter, it, r, dpmm);
-            } else {
-                // Text is laid out at the device's resolution; a zoom scales
-                // the painter instead so the lines break as on paper.
-                painter.save();
-                painter.scale(zoom, zoom);
-                QRectF u(r.x() / zoom, r.y() / zoom, r.width() / zoom, r.height() / zoom);
-                drawItemText(painter, it, u, dpmm / zoom);
-                painter.restore();
-            }
+            drawItemText(painter, it, r, dpmm);
             drawFrame(painter, it, r, dpmm);
             break;
         case ObjectKind::Picture:

@@ -218,11 +218,13 @@ void splitTextItem(const PreparedItem& it, int offset, PreparedItem& first, Prep
 
 void drawItemText(QPainter& painter, const PreparedItem& it, const QRectF& rect, double dpmm) {
     if (it.text.isEmpty()) return;
+    // The text is laid out on the measuring device and painted scaled to the
+    // target, so its lines break where the preparation measured them on
+    // every output, whatever the resolution or the hinting of the screen.
+    const double mdpmm = kMeasureDpi / kMmPerInch;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.translate(rect.topLeft());
-    QSizeF box = flowBox(it);
-    double w = box.width() * dpmm, h = box.height() * dpmm;
     switch (it.rotation) {
     case 90:
         painter.translate(0, rect.height());
@@ -239,15 +241,18 @@ void drawItemText(QPainter& painter, const PreparedItem& it, const QRectF& rect,
     default:
         break;
     }
-    Laid l = layout(it, w, painter.device());
-    double y = kTextPadY * dpmm;
+    painter.scale(dpmm / mdpmm, dpmm / mdpmm);
+    QSizeF box = flowBox(it);
+    double w = box.width() * mdpmm, h = box.height() * mdpmm;
+    Laid l = layout(it, w, measureDevice());
+    double y = kTextPadY * mdpmm;
     if (it.valign == VAlign::Center)
         y += (h - l.height) / 2;
     else if (it.valign == VAlign::Bottom)
         y += h - l.height;
     painter.setPen(QColor::fromRgba(it.font.color));
     for (const auto& p : l.paragraphs)
-        p->draw(&painter, QPointF(kTextPadX * dpmm, y));
+        p->draw(&painter, QPointF(kTextPadX * mdpmm, y));
     painter.restore();
 }
 

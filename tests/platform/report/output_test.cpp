@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/report/page_painter.h"
+#include "platform/report/pdf_exporter.h"
 #include "platform/report/png_exporter.h"
 #include "platform/report/sample/sample_report.h"
 #include "platform/rtl/exceptions.h"
@@ -61,6 +62,24 @@ TEST_F(Outputs, PdfHoldsTheTextsWithEmbeddedFonts) {
         EXPECT_TRUE(row.startsWith("LiberationSans")) << row.toStdString(); // Arial's metric twin
         EXPECT_TRUE(row.contains(" yes ")) << row.toStdString();
     }
+}
+
+TEST_F(Outputs, PdfCarriesTheFilterSettingsMetadata) {
+    PdfSettings s;
+    s.author = "Autor & Cía";
+    s.subject = "Exportación PDF";
+    PdfExporter pdf(s);
+    QString path = dir.filePath("meta.pdf");
+    pdf.exportReport(rpt.prepared(), path, {});
+    QString meta = run("pdfinfo", {"-meta", path});
+    EXPECT_TRUE(meta.contains("Autor &amp; Cía")) << meta.toStdString();
+    EXPECT_TRUE(meta.contains("Exportación PDF")) << meta.toStdString();
+    EXPECT_TRUE(run("pdfinfo", {path}).contains(QRegularExpression("Title: +Muestra")));
+
+    Report unprepared;
+    unprepared.loadTemplate(":/report/sample/sample.xml");
+    EXPECT_THROW(unprepared.exportTo("PDF", dir.filePath("none.pdf")), rtl::Exception);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.pdf")));
 }
 
 TEST_F(Outputs, OnePngPerPage) {
