@@ -458,7 +458,13 @@ private:
 
     void printDataBand(const Band& b) {
         if (!bandVisible_[b.name]) return;
-        ReportDataset* ds = datasetOf(b.dataset);
+        ReportDataset* ds = nullptr;
+        try {
+            ds = datasetOf(b.dataset);
+        } catch (rtl::Exception& e) {
+            e.SetMessage(b.name + ": " + e.Message());
+            throw;
+        }
         ds->first();
         if (ds->eof()) return;
         int savedLine = line_;

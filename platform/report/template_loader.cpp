@@ -503,7 +503,7 @@ private:
         } else if (!text.empty()) {
             fail(n, "only text objects hold text");
         }
-        pending_.push_back(Pending{r_.lineNumber(), band.name, o.name});
+        pending_[o.name] = Pending{r_.lineNumber(), band.name, o.name};
         return o;
     }
 
@@ -563,18 +563,15 @@ private:
     // file is read (a SUM may name a band that comes later).
     void resolve() {
         auto visit = [&](Band& b, auto&& self) -> void {
-            size_t i = 0;
             for (auto& o : b.objects) {
                 Pending where{0, b.name, o.name};
-                for (const auto& p : pending_)
-                    if (p.object == o.name) where = p;
+                if (auto p = pending_.find(o.name); p != pending_.end()) where = p->second;
                 for (auto& seg : o.text.segments)
                     if (seg.expr)
                         resolveExpr(*seg.expr, where, b, "expression \"" + seg.source + "\"");
                 if (o.highlight)
                     resolveExpr(*o.highlight, where, b,
                                 "highlight condition \"" + o.highlightSource + "\"");
-                ++i;
             }
             if (b.header) self(*b.header, self);
             if (b.footer) self(*b.footer, self);
@@ -640,7 +637,7 @@ private:
     std::unique_ptr<ReportTemplate> t_;
     std::set<std::string> names_;
     std::map<std::string, Band*> bands_;
-    std::vector<Pending> pending_;
+    std::map<std::string, Pending> pending_; // where each object was read, by name
 };
 
 } // namespace

@@ -128,7 +128,12 @@ TEST(Prepare, MissingFieldUnboundDatasetAndUnregisteredHandlerAreErrors) {
         },
         rtl::Exception);
     f.rpt.setDataset("Q", nullptr);
-    EXPECT_THROW(f.rpt.prepareReport(), rtl::Exception);
+    try {
+        f.rpt.prepareReport();
+        FAIL();
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message(), "M: dataset 'Q' is not bound to the report");
+    }
 
     Fixture g(R"(<masterData name="M" dataset="Q" height="5" beforePrint="NoHay"/>)");
     try {
@@ -199,6 +204,32 @@ TEST(Prepare, MasterDetailOrderLinesAndSumsPerGroup) {
     std::vector<std::string> want = {"M1", "hijo 1", "cab", "1:4", "2:6", "10",
                                      "M2", "hijo 2", "cab", "1:4", "2:6", "10"};
     EXPECT_EQ(order, want); // the sum starts again for the second master row
+}
+
+TEST(Prepare, OddLinesAreShadedAndTheCountStartsAgainInTheNextBand) {
+    const std::string band = R"(<masterData name="%B" dataset="%D" height="5">
+        <text name="%B_t" w="50" h="5" text="[&lt;LINE&gt;]">
+          <highlight condition="(&lt;LINE&gt; MOD 2)&lt;&gt;0" fill="15329769"/></text></masterData>)";
+    auto make = [&](const std::string& b, const std::string& d) {
+        std::string s = band;
+        for (size_t p; (p = s.find("%B")) != std::string::npos;)
+            s.replace(p, 2, b);
+        s.replace(s.find("%D"), 2, d);
+        return s;
+    };
+    Fixture f(make("B1", "Q") + make("B2", "S"));
+    f.addRows(5);
+    for (int i = 0; i < 3; ++i)
+        f.sub.addRow({int32_t(i)});
+    f.rpt.prepareReport();
+    for (const auto& [name, count] : {std::pair<QString, int>{"B1_t", 5}, {"B2_t", 3}}) {
+        auto items = itemsOf(f.rpt.prepared(), name);
+        ASSERT_EQ(static_cast<int>(items.size()), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(items[i].second->text.toInt(), i + 1);
+            EXPECT_EQ(items[i].second->hasFill, i % 2 == 0) << name.toStdString() << i;
+        }
+    }
 }
 
 TEST(Prepare, StretchedBandPushesTheNextOneDown) {

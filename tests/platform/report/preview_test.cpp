@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -44,6 +46,13 @@ TEST(Preview, ZoomNavigateFindExportSaveAndLoad) {
     EXPECT_TRUE(QFile::exists(dir.filePath("b.pdf")));
     // Overwritten without asking.
     dlg.exportTo("PDF", dir.filePath("a.pdf"));
+
+    // Printing goes through the same painter; a PDF printer stands for paper.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    dlg.printTo(printer);
+    EXPECT_GT(QFileInfo(dir.filePath("printed.pdf")).size(), 1000);
 
     dlg.savePrepared(dir.filePath("r.trp"));
     PreparedReport other;
