@@ -502,11 +502,14 @@ private:
             }
             BandLayout first, rest;
             splitLayout(L, avail, first, rest);
-            if (first.items.empty() && pageHasBody_) {
-                newPage();
-                continue;
+            if (first.items.empty()) {
+                if (pageHasBody_) {
+                    newPage();
+                    continue;
+                }
+                break; // nothing of it fits even on an empty page: printed clipped
             }
-            if (guard > 10000) break; // an item that never fits: stop splitting
+            if (guard > 10000) break;
             place(first, cursor_);
             cursor_ += avail;
             pageHasBody_ = true;

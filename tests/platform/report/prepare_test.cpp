@@ -296,6 +296,21 @@ TEST(Prepare, SplittingABandOverPages) {
     }
 }
 
+TEST(Prepare, AnObjectTallerThanAPageEndsUpClippedOnItsOwnPage) {
+    for (const char* split : {"true", "false"}) {
+        Fixture f(
+            std::string(R"(<masterData name="M" dataset="Q" height="5" stretch="true" split=")") +
+            split +
+            R"("><text name="A" w="20" h="5" text="arriba"/>
+                       <checkbox name="Big" y="5" w="20" h="250"/></masterData>)");
+        f.addRows(2);
+        f.rpt.prepareReport();
+        auto big = itemsOf(f.rpt.prepared(), "Big");
+        ASSERT_EQ(big.size(), 2u) << split;
+        EXPECT_LT(f.rpt.prepared().pageCount(), 5) << split;
+    }
+}
+
 TEST(Prepare, HandlersChangeTextsBoxesAndVisibilityForOneRunOnly) {
     Fixture f(R"(<pageHeader name="PH" height="10" beforePrint="H">
                    <checkbox name="Chk1" w="4" h="4"/><checkbox name="Chk2" x="5" w="4" h="4"/>
