@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/report/band_layout.h"
 #include "platform/report/text_layout.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -15,11 +16,6 @@ namespace report {
 namespace {
 
 constexpr double kEps = 1e-6;
-
-struct BandLayout {
-    std::vector<PreparedItem> items; // rectangles relative to the band's top left corner
-    double height = 0;
-};
 
 struct ObjectState {
     bool hasText = false;
@@ -501,7 +497,7 @@ private:
                 continue;
             }
             BandLayout first, rest;
-            splitLayout(L, avail, first, rest);
+            splitBandLayout(L, avail, first, rest);
             if (first.items.empty()) {
                 if (pageHasBody_) {
                     newPage();
@@ -519,63 +515,6 @@ private:
         place(L, cursor_);
         cursor_ += L.height;
         pageHasBody_ = true;
-    }
-
-    // Cuts a band's items at height cut: items above stay, items below move
-    // up to the next page, texts across the cut break between lines and
-    // boxes and lines across it are cut in two.
-    static void splitLayout(const BandLayout& L, double cut, BandLayout& first, BandLayout& rest) {
-        first.height = cut;
-        rest.height = L.height - cut;
-        for (const auto& it : L.items) {
-            const QRectF& r = it.rect;
-            if (r.bottom() <= cut + kEps) {
-                first.items.push_back(it);
-                continue;
-            }
-            if (r.top() >= cut - kEps) {
-                rest.items.push_back(it);
-                rest.items.back().rect.translate(0, -cut);
-                continue;
-            }
-            double above = cut - r.top(), below = r.bottom() - cut;
-            switch (it.kind) {
-            case ObjectKind::Text: {
-                if (it.rotation != 0) {
-                    PreparedItem m = it;
-                    m.rect.moveTop(0);
-                    rest.items.push_back(m);
-                    break;
-                }
-                int off = textCutOffset(it, above);
-                PreparedItem a, b;
-                splitTextItem(it, off, a, b);
-                a.rect.setHeight(above);
-                b.rect = QRectF(r.left(), 0, r.width(), below);
-                if (!b.text.isEmpty()) b.rect.setHeight(std::max(below, measureTextHeight(b)));
-                if (off > 0) first.items.push_back(a);
-                rest.items.push_back(b);
-                break;
-            }
-            case ObjectKind::Rect:
-            case ObjectKind::Line: {
-                PreparedItem a = it, b = it;
-                a.rect.setHeight(above);
-                b.rect = QRectF(r.left(), 0, r.width(), below);
-                first.items.push_back(a);
-                rest.items.push_back(b);
-                break;
-            }
-            default: {
-                PreparedItem m = it;
-                m.rect.moveTop(0);
-                rest.items.push_back(m);
-                break;
-            }
-            }
-        }
-        for (const auto& it : rest.items)
-            rest.height = std::max(rest.height, it.rect.bottom());
     }
 
     const ReportTemplate& t_;
