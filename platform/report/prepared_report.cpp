@@ -14,10 +14,10 @@ namespace {
 constexpr quint32 kMagic = 0x54525050; // "TRPP"
 constexpr quint32 kVersion = 1;
 
-void writeFont(QDataStream& s, const FontSpec& f) {
+void writeFont(QDataStream& s, const TextFont& f) {
     s << f.family << f.sizePt << f.bold << f.italic << f.underline << f.color;
 }
-void readFont(QDataStream& s, FontSpec& f) {
+void readFont(QDataStream& s, TextFont& f) {
     s >> f.family >> f.sizePt >> f.bold >> f.italic >> f.underline >> f.color;
 }
 

@@ -27,7 +27,7 @@ struct PreparedItem {
     // Text
     QString text; // plain text, tags removed
     std::vector<TextRun> runs;
-    FontSpec font;
+    TextFont font;
     HAlign halign = HAlign::Left;
     VAlign valign = VAlign::Top;
     bool wordWrap = true;

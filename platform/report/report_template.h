@@ -28,7 +28,7 @@ struct PageSettings {
     double pageHeight() const { return landscape ? widthMm : heightMm; }
 };
 
-struct FontSpec {
+struct TextFont {
     QString family = "Arial";
     double sizePt = 10;
     bool bold = false, italic = false, underline = false;
@@ -58,7 +58,7 @@ struct ReportObject {
     // Text
     std::string sourceText; // as written, kept for messages
     TextTemplate text;
-    FontSpec font;
+    TextFont font;
     bool hasFill = false;
     QRgb fill = 0xffffffff;
     uint8_t frame = 0;
@@ -144,7 +144,7 @@ struct ReportTemplate {
     QString file; // where it was loaded from, for messages
     std::string name;
     PageSettings page;
-    FontSpec defaultFont;
+    TextFont defaultFont;
     std::vector<VariableDecl> variables;
     std::vector<DatasetDecl> datasets;
     std::unique_ptr<Band> pageHeader, pageFooter;

@@ -118,7 +118,7 @@ private:
         return c.rgba();
     }
 
-    void parseFont(const std::string& object, FontSpec& f) {
+    void parseFont(const std::string& object, TextFont& f) {
         if (has("font")) f.family = QString::fromStdString(attr("font"));
         f.sizePt = number(object, "size", f.sizePt);
         if (f.sizePt <= 0) fail(object, "font size must be positive");

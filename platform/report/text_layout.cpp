@@ -98,7 +98,7 @@ QSizeF flowBox(const PreparedItem& it) {
 
 } // namespace
 
-QFont makeFont(const FontSpec& f) {
+QFont makeFont(const TextFont& f) {
     QFont font(f.family);
     font.setPointSizeF(f.sizePt);
     font.setBold(f.bold);

@@ -16,7 +16,7 @@ namespace report {
 constexpr double kTextPadX = 0.5;
 constexpr double kTextPadY = 0.25;
 
-QFont makeFont(const FontSpec& f);
+QFont makeFont(const TextFont& f);
 
 // Reads the HTML tags b, i, u (and br, and the entities &lt; &gt; &amp;
 // &quot; &nbsp;) of a text that allows them into plain text and runs. Any
