@@ -86,7 +86,8 @@ void Bof(Bytes& out) {
 void FontRecord(Bytes& out, const Font& f, uint16_t color) {
     Bytes b;
     b.U16(static_cast<uint32_t>(std::clamp(std::lround(f.sizePt * 20), 20L, 8191L)));
-    b.U16((f.italic ? 0x0002 : 0) | (f.strikeout ? 0x0008 : 0));
+    // Bold is also flagged in the old bit 0, which older readers look at.
+    b.U16((f.bold ? 0x0001 : 0) | (f.italic ? 0x0002 : 0) | (f.strikeout ? 0x0008 : 0));
     b.U16(color);
     b.U16(f.bold ? 700 : 400);
     b.U16(0);

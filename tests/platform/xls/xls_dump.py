@@ -15,7 +15,8 @@ def rgb(book, index):
     return '' if c is None else '%02X%02X%02X' % c
 
 
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+# Ragged rows: a cell in the last row must not make every row 256 cells long.
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True, ragged_rows=True)
 out = []
 for si, sh in enumerate(book.sheets()):
     out.append('\t'.join(['sheet', str(si), esc(sh.name), str(sh.nrows), str(sh.ncols)]))
