@@ -117,11 +117,11 @@ std::string DebianPython() {
     return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 }
 
-ReadBook ReadWithXlrd(const std::string& path) {
+ReadBook ReadWithXlrd(const std::string& path, bool edgesOnly) {
     int status = 0;
     std::string out =
         Run(DebianPython() + " " + Quote(SourceDir() + "/tests/platform/xls/xls_dump.py") + " " +
-                Quote(path) + " 2>&1",
+                Quote(path) + (edgesOnly ? " edges" : "") + " 2>&1",
             &status);
     ReadBook book;
     if (status != 0) {

@@ -44,7 +44,8 @@ struct ReadBook {
 
 std::string DebianPython();
 // Reads with xlrd; fails the calling test (ADD_FAILURE) when xlrd refuses.
-ReadBook ReadWithXlrd(const std::string& path);
+// With `edgesOnly`, only the first four and last two rows of each sheet.
+ReadBook ReadWithXlrd(const std::string& path, bool edgesOnly = false);
 // Size and Adler-32 sum ("SIZE SUM") of one stream read by xlrd's container reader, plus the
 // lines it logged (empty when it had no complaint).
 std::string ReadStreamWithXlrd(const std::string& path, const std::string& stream);

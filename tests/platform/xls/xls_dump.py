@@ -17,10 +17,16 @@ def rgb(book, index):
 
 # Ragged rows: a cell in the last row must not make every row 256 cells long.
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True, ragged_rows=True)
+# "edges" as second argument: only the first four and last two rows of each sheet,
+# for workbooks too large to print whole.
+edges = len(sys.argv) > 2 and sys.argv[2] == 'edges'
 out = []
 for si, sh in enumerate(book.sheets()):
     out.append('\t'.join(['sheet', str(si), esc(sh.name), str(sh.nrows), str(sh.ncols)]))
-    for r in range(sh.nrows):
+    rows = range(sh.nrows)
+    if edges:
+        rows = sorted(set([r for r in (0, 1, 2, 3, sh.nrows - 2, sh.nrows - 1) if 0 <= r < sh.nrows]))
+    for r in rows:
         for c in range(sh.row_len(r)):
             cell = sh.cell(r, c)
             if cell.ctype == xlrd.XL_CELL_TEXT:
