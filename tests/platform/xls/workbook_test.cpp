@@ -375,3 +375,48 @@ TEST_F(WorkbookTest, PicturesReachLibreOfficeAndLeaveCellsReadable) {
 }
 
 } // namespace
+
+namespace {
+
+uint32_t FileU32(const std::string& path, size_t at) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    uint8_t b[4] = {};
+    in.read(reinterpret_cast<char*>(b), 4);
+    return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
+}
+
+// Some 8 MB of cells: the container's allocation table outgrows the 109
+// sectors the header lists, and both readers must still find every cell.
+TEST_F(WorkbookTest, LargeWorkbookNeedsExtendedAllocationTable) {
+    Workbook book;
+    Sheet& s = book.AddSheet("Big");
+    const uint32_t rows = 45000, cols = 10;
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < cols; ++c)
+            s.SetNumber(r, c, r + c / 7.0); // no compact form
+    s.SetText(rows, 0, "end");
+    book.Write(Path());
+    EXPECT_GT(fs::file_size(Path()), 7u << 20);
+    EXPECT_GT(FileU32(Path(), 0x2C), 109u); // allocation-table sectors
+    EXPECT_GE(FileU32(Path(), 0x48), 1u);   // extension sectors listing them
+
+    auto read = xlstest::ReadWithXlrd(Path(), true);
+    ASSERT_EQ(read.sheets.size(), 1u);
+    const auto& r = read.sheets[0];
+    EXPECT_EQ(r.rows, int(rows + 1));
+    ASSERT_TRUE(r.At(0, 9) && r.At(rows - 1, 3) && r.At(rows, 0));
+    EXPECT_EQ(r.At(0, 9)->Number(), 9 / 7.0);
+    EXPECT_EQ(r.At(rows - 1, 3)->Number(), (rows - 1) + 3 / 7.0);
+    EXPECT_EQ(r.At(rows, 0)->value, "end");
+
+    if (xlstest::LibreOffice().empty())
+        GTEST_SKIP() << "LibreOffice Calc is not installed: second reader not run";
+    auto csv = xlstest::ReadWithLibreOffice(Path());
+    ASSERT_TRUE(csv);
+    ASSERT_EQ(csv->size(), size_t(rows + 1));
+    EXPECT_EQ(csv->front().at(0), "0");
+    EXPECT_EQ(csv->back().at(0), "end");
+}
+
+} // namespace
