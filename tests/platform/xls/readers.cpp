@@ -103,7 +103,8 @@ std::string Run(const std::string& command, int* status) {
 
 std::string SourceDir() {
     const char* s = std::getenv("TARVEL_SOURCE_DIR");
-    return s ? s : ".";
+    // The build's own source path when the variable does not reach the test.
+    return s && *s ? s : XLS_TEST_SOURCE_DIR;
 }
 
 std::string TempDir(const std::string& tag) {
