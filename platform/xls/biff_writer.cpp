@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint16_t kAutoColor = 0x7FFF;
 constexpr uint16_t kFirstCustomFormat = 164;
+constexpr size_t kMaxFonts = 512;
 
 // Number formats every reader knows by index; these need no FORMAT record.
 const std::map<std::string, uint16_t>& BuiltInFormats() {
@@ -129,12 +130,17 @@ std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
     for (const CellFormat& f : formats) {
         // The default black is written as "automatic", like the default font.
         std::string key = FontKey(f.font) + (f.font == defaultFont ? "auto" : "");
-        auto [it, fresh] = fontIndex.emplace(key, 0);
-        if (fresh) {
-            it->second = static_cast<uint16_t>(fonts.size() + 5);
+        auto found = fontIndex.find(key);
+        if (found == fontIndex.end()) {
+            // Past the format's 512 fonts, further ones fall back to the default.
+            if (fonts.size() + 5 >= kMaxFonts) {
+                fontOfFormat.push_back(0);
+                continue;
+            }
+            found = fontIndex.emplace(key, static_cast<uint16_t>(fonts.size() + 5)).first;
             fonts.push_back(&f.font);
         }
-        fontOfFormat.push_back(it->second);
+        fontOfFormat.push_back(found->second);
     }
 
     std::map<std::string, uint16_t> customFormats;

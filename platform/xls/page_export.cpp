@@ -48,6 +48,10 @@ struct Placed {
 
 struct Span {
     uint32_t r1, c1, r2, c2; // r2, c2 exclusive
+    // A line: no height (or width) left after merging edges. It is drawn on
+    // the top (left) edge of its cell, or the bottom (right) edge when it
+    // lies on the grid's last edge.
+    bool lineY = false, lineX = false, endY = false, endX = false;
 };
 
 bool IsPicture(const PageItem& it) {
@@ -137,13 +141,21 @@ public:
             if (IsPicture(it) || HasContent(it)) continue;
             Span s;
             if (!SpanOf(p, cols, rows, s)) continue;
+            uint8_t frame = it.frameSides;
+            if (s.lineY && (frame & (kFrameTop | kFrameBottom)))
+                frame = (frame & ~(kFrameTop | kFrameBottom)) | (s.endY ? kFrameBottom : kFrameTop);
+            if (s.lineX && (frame & (kFrameLeft | kFrameRight)))
+                frame = (frame & ~(kFrameLeft | kFrameRight)) | (s.endX ? kFrameRight : kFrameLeft);
+            // A horizontal line has no sides to draw, nor a vertical one a top.
+            if (s.lineY && !s.lineX) frame &= ~(kFrameLeft | kFrameRight);
+            if (s.lineX && !s.lineY) frame &= ~(kFrameTop | kFrameBottom);
             for (uint32_t r = s.r1; r < s.r2; ++r) {
                 for (uint32_t c = s.c1; c < s.c2; ++c) {
                     uint8_t sides = 0;
-                    if (c == s.c1) sides |= it.frameSides & kFrameLeft;
-                    if (c + 1 == s.c2) sides |= it.frameSides & kFrameRight;
-                    if (r == s.r1) sides |= it.frameSides & kFrameTop;
-                    if (r + 1 == s.r2) sides |= it.frameSides & kFrameBottom;
+                    if (c == s.c1) sides |= frame & kFrameLeft;
+                    if (c + 1 == s.c2) sides |= frame & kFrameRight;
+                    if (r == s.r1) sides |= frame & kFrameTop;
+                    if (r + 1 == s.r2) sides |= frame & kFrameBottom;
                     if (!sides && !it.fill) {
                         // Only the outline matters: skip to the right edge.
                         if (c == s.c1 && s.c2 > s.c1 + 1) c = s.c2 - 2;
@@ -268,16 +280,22 @@ private:
         uint32_t c1 = x_.Index(it.left), c2 = x_.Index(it.left + std::max(0.0, it.width));
         uint32_t r1 = y_.Index(p.top), r2 = y_.Index(p.top + std::max(0.0, it.height));
         // A zero-size item (after merging edges) still takes one cell.
+        s = Span{};
         if (c2 <= c1) {
-            if (c1 >= x_.Cells()) c1 = static_cast<uint32_t>(x_.Cells()) - 1;
+            s.lineX = true;
+            if (c1 >= x_.Cells()) c1 = static_cast<uint32_t>(x_.Cells()) - 1, s.endX = true;
             c2 = c1 + 1;
         }
         if (r2 <= r1) {
-            if (r1 >= y_.Cells()) r1 = static_cast<uint32_t>(y_.Cells()) - 1;
+            s.lineY = true;
+            if (r1 >= y_.Cells()) r1 = static_cast<uint32_t>(y_.Cells()) - 1, s.endY = true;
             r2 = r1 + 1;
         }
         if (c1 >= cols || r1 >= rows) return false;
-        s = {r1, c1, std::min(r2, rows), std::min(c2, cols)};
+        s.r1 = r1;
+        s.c1 = c1;
+        s.r2 = std::min(r2, rows);
+        s.c2 = std::min(c2, cols);
         return true;
     }
 

@@ -14,7 +14,9 @@
 // as that number, with a number format that shows it as printed (unless its
 // text shows no such number, then as text). Items without text (boxes and
 // backgrounds) lend their frame and fill to the cells they cover without
-// merging them, so the texts inside them keep cells of their own.
+// merging them, so the texts inside them keep cells of their own. A line is
+// an item of no height (or no width) framed on its top or bottom (left or
+// right) side: it becomes the border of the cells along it.
 #include "platform/xls/cell_format.h"
 #include "platform/xls/workbook.h"
 

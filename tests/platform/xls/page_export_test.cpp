@@ -229,6 +229,38 @@ TEST_F(PageExportTest, BoxesLendFrameAndFillWithoutMerging) {
     EXPECT_EQ(s.At(1, 1)->attrs.at("fill"), "FFFFCC");
 }
 
+// Lines are items without height (or width): borders along the cells.
+TEST_F(PageExportTest, LinesBecomeCellBorders) {
+    Page p;
+    p.items.push_back(Text(0, 0, 20, 5, "a"));
+    p.items.push_back(Text(20, 0, 20, 5, "b"));
+    p.items.push_back(Text(0, 5, 20, 5, "c"));
+    PageItem under = Text(0, 5, 40, 0, ""); // between the rows
+    under.frameSides = kFrameBottom;
+    PageItem last = Text(0, 10, 40, 0, ""); // under everything
+    last.frameSides = kFrameTop;
+    last.frameWidthMm = 1;
+    PageItem split = Text(20, 0, 0, 10, ""); // between the columns
+    split.frameSides = kFrameLeft | kFrameTop;
+    p.items.insert(p.items.begin(), {under, last, split});
+    Workbook book;
+    BuildWorkbook({p}, ExportSettings{}, book);
+    const Sheet& s = book.GetSheet(0);
+    auto format = [&](uint32_t r, uint32_t c) {
+        return book.Formats().at(CellAt(s, r, c)->format);
+    };
+    EXPECT_EQ(format(1, 0).top.style, LineStyle::Thin);
+    EXPECT_EQ(format(1, 1).top.style, LineStyle::Thin);
+    EXPECT_EQ(format(0, 0).bottom.style, LineStyle::None);
+    EXPECT_EQ(format(1, 0).bottom.style, LineStyle::Thick);
+    EXPECT_EQ(format(1, 1).bottom.style, LineStyle::Thick);
+    EXPECT_EQ(format(0, 1).left.style, LineStyle::Thin);
+    EXPECT_EQ(format(1, 1).left.style, LineStyle::Thin);
+    EXPECT_EQ(format(0, 1).top.style, LineStyle::None);
+    EXPECT_EQ(TextOf(book, CellAt(s, 0, 1)), "b");
+    EXPECT_TRUE(s.Merges().empty());
+}
+
 TEST_F(PageExportTest, PrintedNumbersBecomeNumbersThatShowAsPrinted) {
     Page p;
     p.items.push_back(Number(0, 0, 20, 5, "1.234,50", 1234.5));
