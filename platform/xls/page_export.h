@@ -53,7 +53,8 @@ struct PageItem {
     std::optional<Rgb> fill;
     std::vector<uint8_t> png; // a picture item when not empty
     // Whether the item comes from a data band: DataOnly keeps only these.
-    bool inDataBand = false;
+    // Unknown counts as data, so DataOnly never empties a sheet by default.
+    bool inDataBand = true;
 };
 
 struct Page {

@@ -356,10 +356,11 @@ TEST_F(PageExportTest, NoPagesGiveOneEmptySheet) {
 TEST_F(PageExportTest, DataOnlyAndPicturesSettings) {
     Page p;
     PageItem header = Text(0, 0, 20, 5, "header");
+    header.inDataBand = false;
     PageItem data = Text(0, 5, 20, 5, "data");
-    data.inDataBand = true;
     PageItem logo = Text(20, 0, 20, 10, "");
     logo.png = xlstest::SolidPng(2, 2, 0x00FF00);
+    logo.inDataBand = false;
     p.items = {header, data, logo};
     struct Case {
         bool dataOnly, pictures;
