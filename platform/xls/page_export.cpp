@@ -207,6 +207,7 @@ public:
                 numberFormat = !it.numberFormat.empty() ? std::optional(it.numberFormat)
                                : it.text.empty()        ? std::optional(std::string())
                                                  : NumberFormatFromPrinted(it.text, it.number);
+            if (!std::isfinite(it.number)) numberFormat.reset(); // shown as printed
             if (numberFormat) f.numberFormat = *numberFormat;
 
             for (uint32_t r = s.r1; r < s.r2; ++r) {
@@ -243,7 +244,8 @@ public:
         // Pictures, at their exact place within the cells.
         for (const Placed& p : placed_) {
             const PageItem& it = *p.item;
-            if (!IsPicture(it) || cols == 0 || rows == 0) continue;
+            // Only PNG can be stored; the engine converts other images.
+            if (!IsPicture(it) || !IsPng(it.png) || cols == 0 || rows == 0) continue;
             Picture pic;
             auto corner = [](const Axis& a, uint32_t cells, double v, uint32_t& cell,
                              double& frac) {

@@ -51,7 +51,7 @@ struct PageItem {
     FrameLine frameLine = FrameLine::Solid;
     Rgb frameColor = 0x000000;
     std::optional<Rgb> fill;
-    std::vector<uint8_t> png; // a picture item when not empty
+    std::vector<uint8_t> png; // a picture item when not empty; other formats are skipped
     // Whether the item comes from a data band: DataOnly keeps only these.
     // Unknown counts as data, so DataOnly never empties a sheet by default.
     bool inDataBand = true;

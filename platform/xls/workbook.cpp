@@ -7,6 +7,7 @@
 #include "platform/xls/unicode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace xls {
@@ -78,19 +79,31 @@ void Sheet::Check(uint32_t row, uint32_t col) const {
                              ", column " + std::to_string(col));
 }
 
-void Sheet::SetText(uint32_t row, uint32_t col, std::string_view text, uint32_t format) {
+void Sheet::Check(uint32_t row, uint32_t col, uint32_t format) const {
     Check(row, col);
+    if (format >= book_.Formats().size())
+        throw rtl::Exception("Unknown cell format " + std::to_string(format));
+}
+
+bool IsPng(const std::vector<uint8_t>& data) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data.size() > 8 && std::memcmp(data.data(), kSignature, 8) == 0;
+}
+
+void Sheet::SetText(uint32_t row, uint32_t col, std::string_view text, uint32_t format) {
+    Check(row, col, format);
     cells_.push_back(
         {row, static_cast<uint16_t>(col), Kind::Text, format, 0, book_.InternString(text)});
 }
 
 void Sheet::SetNumber(uint32_t row, uint32_t col, double value, uint32_t format) {
-    Check(row, col);
+    Check(row, col, format);
+    if (!std::isfinite(value)) throw rtl::Exception("Not a finite number for a cell");
     cells_.push_back({row, static_cast<uint16_t>(col), Kind::Number, format, value, 0});
 }
 
 void Sheet::SetBlank(uint32_t row, uint32_t col, uint32_t format) {
-    Check(row, col);
+    Check(row, col, format);
     cells_.push_back({row, static_cast<uint16_t>(col), Kind::Blank, format, 0, 0});
 }
 
@@ -114,6 +127,7 @@ void Sheet::SetRowHeight(uint32_t row, double points) {
 
 void Sheet::AddPicture(Picture picture) {
     Check(picture.lastRow, picture.lastCol);
+    if (!IsPng(picture.png)) throw rtl::Exception("A picture must be a PNG image");
     pictures_.push_back(std::move(picture));
 }
 

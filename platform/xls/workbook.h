@@ -23,6 +23,9 @@ namespace xls {
 
 class Workbook;
 
+// Whether the bytes start like a PNG image.
+bool IsPng(const std::vector<uint8_t>& data);
+
 // The format's limits: rows 0..65535, columns 0..255, 32767 characters a cell.
 constexpr uint32_t kMaxRows = 65536;
 constexpr uint32_t kMaxColumns = 256;
@@ -61,7 +64,8 @@ public:
     const std::string& Name() const { return name_; }
 
     // A later value for the same cell replaces the earlier one. Out-of-range
-    // cells raise rtl::Exception; texts beyond kMaxTextLength are cut to it.
+    // cells, unknown format ids and numbers that are not finite raise
+    // rtl::Exception; texts beyond kMaxTextLength are cut to it.
     void SetText(uint32_t row, uint32_t col, std::string_view text, uint32_t format = 0);
     void SetNumber(uint32_t row, uint32_t col, double value, uint32_t format = 0);
     // An empty cell that still shows its format's frame and fill.
@@ -71,6 +75,7 @@ public:
     // Width in characters of the default font's digit "0".
     void SetColumnWidth(uint32_t col, double characters);
     void SetRowHeight(uint32_t row, double points);
+    // rtl::Exception unless `picture.png` is a PNG image.
     void AddPicture(Picture picture);
     PageSetup& Setup() { return setup_; }
 
@@ -85,6 +90,7 @@ private:
     friend class Workbook;
     Sheet(Workbook& book, std::string name) : book_(book), name_(std::move(name)) {}
     void Check(uint32_t row, uint32_t col) const;
+    void Check(uint32_t row, uint32_t col, uint32_t format) const;
 
     Workbook& book_;
     std::string name_;

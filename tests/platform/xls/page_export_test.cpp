@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -387,6 +388,19 @@ TEST_F(PageExportTest, DataOnlyAndPicturesSettings) {
     EXPECT_EQ(pic.lastRow, 1u);
     EXPECT_DOUBLE_EQ(pic.dxLast, 1);
     EXPECT_TRUE(book.GetSheet(0).Setup().fitToWidth);
+}
+
+// What a cell cannot hold is exported the nearest way, not refused.
+TEST_F(PageExportTest, UnusableValuesFallBackToWhatWasPrinted) {
+    Page p;
+    p.items.push_back(Number(0, 0, 20, 5, "Inf", HUGE_VAL));
+    PageItem jpeg = Text(20, 0, 20, 5, "");
+    jpeg.png = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'};
+    p.items.push_back(jpeg);
+    Workbook book;
+    BuildWorkbook({p}, ExportSettings{}, book);
+    EXPECT_EQ(TextOf(book, CellAt(book.GetSheet(0), 0, 0)), "Inf");
+    EXPECT_TRUE(book.GetSheet(0).Pictures().empty());
 }
 
 TEST_F(PageExportTest, ProgressIsToldPerPage) {

@@ -272,12 +272,19 @@ TEST_F(WorkbookTest, ColumnWidthsAndRowHeights) {
     EXPECT_EQ(r.heights.at(9), 8192);
 }
 
-TEST_F(WorkbookTest, CellsOutsideTheSheetAreRefused) {
+TEST_F(WorkbookTest, CellsTheFormatCannotHoldAreRefused) {
     Workbook book;
     Sheet& s = book.AddSheet("X");
     EXPECT_THROW(s.SetText(65536, 0, "x"), rtl::Exception);
     EXPECT_THROW(s.SetNumber(0, 256, 1), rtl::Exception);
     EXPECT_THROW(s.Merge({0, 0, 70000, 1}), rtl::Exception);
+    EXPECT_THROW(s.Merge({2, 0, 1, 0}), rtl::Exception);
+    EXPECT_THROW(s.SetBlank(0, 0, 1), rtl::Exception); // no such format yet
+    EXPECT_THROW(s.SetNumber(0, 0, std::nan("")), rtl::Exception);
+    EXPECT_THROW(s.SetNumber(0, 0, HUGE_VAL), rtl::Exception);
+    EXPECT_THROW(s.AddPicture({0, 0, 1, 1, 0, 0, 1, 1, {0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0, 0, 0}}),
+                 rtl::Exception);
+    EXPECT_TRUE(s.Cells().empty());
 }
 
 TEST_F(WorkbookTest, UnwritableFolderIsAnErrorNamingThePathAndLeavesNothing) {
