@@ -266,10 +266,12 @@ void WriteSheetStream(Bytes& out, const Sheet* sheet, const OfficeArt& art, size
             b.U16(ri.row);
             b.U16(ri.cellBegin < ri.cellEnd ? cells[ri.cellBegin].col : 0);
             b.U16(ri.cellBegin < ri.cellEnd ? cells[ri.cellEnd - 1].col + 1u : 0);
-            b.U16(ri.twips);
+            // A row of no height is a hidden row of the default height.
+            const bool hidden = ri.custom && ri.twips == 0;
+            b.U16(hidden ? kDefaultRowTwips : std::max<uint32_t>(ri.twips, 2));
             b.U16(0);
             b.U16(0);
-            b.U32(0x000F0100 | (ri.custom ? 0x40 : 0)); // height set by hand
+            b.U32(0x000F0100 | (ri.custom ? 0x40 : 0) | (hidden ? 0x20 : 0)); // height set by hand
             biff::Record(out, biff::kRow, b);
         }
         std::vector<uint16_t> offsets;

@@ -215,7 +215,8 @@ void CompoundFileWriter::Write(const Sink& sink) const {
 
     Bytes dir;
     auto entry = [&](const std::u16string& name, uint8_t type, bool red, uint32_t left,
-                     uint32_t right, uint32_t child, uint32_t start, uint64_t size) {
+                     uint32_t right, uint32_t child, uint32_t start, uint64_t size,
+                     const uint8_t* classId) {
         for (char16_t c : name)
             dir.U16(c);
         dir.Zeros(64 - name.size() * 2);
@@ -225,15 +226,19 @@ void CompoundFileWriter::Write(const Sink& sink) const {
         dir.U32(left);
         dir.U32(right);
         dir.U32(child);
-        dir.Zeros(16 + 4 + 8 + 8); // class id, state bits, creation and change times
+        if (classId)
+            dir.Raw(classId, 16);
+        else
+            dir.Zeros(16);
+        dir.Zeros(4 + 8 + 8); // state bits, creation and change times
         dir.U32(start);
         dir.U64(size);
     };
     entry(u"Root Entry", 5, false, kNoStream, kNoStream, rootChild, l.miniStreamStart,
-          uint64_t(l.miniSectors) * kMiniSectorSize);
+          uint64_t(l.miniSectors) * kMiniSectorSize, rootClassId_);
     for (size_t i = 0; i < streams_.size(); ++i)
         entry(streams_[i].name, 2, links[i].red, links[i].left, links[i].right, kNoStream,
-              l.start[i], streams_[i].data.size());
+              l.start[i], streams_[i].data.size(), nullptr);
     while (dir.Size() % kSectorSize) {
         // Unused entries: zero except for the three links.
         dir.Zeros(68);
@@ -244,7 +249,7 @@ void CompoundFileWriter::Write(const Sink& sink) const {
     }
     sink(dir.Data().data(), dir.Size());
 
-    // Allocation table, written in pieces so a large file needs no second copy.
+    // Allocation table, written in chunks so a large file needs no second copy.
     Bytes fat;
     fat.Reserve(kSectorSize * 64);
     auto flush = [&](bool all) {

@@ -5,6 +5,7 @@
 // stream, longer ones in chains of regular sectors; the allocation table is
 // spread over as many sectors as the file needs, listed in the header for the
 // first 109 and in chained extension sectors (DIFAT) beyond.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,10 @@ public:
     // must be unique. The data is kept until Write.
     void AddStream(const std::string& name, std::vector<uint8_t> data);
 
+    // The class id of the root storage, which tells what kind of document
+    // this is; zero unless set.
+    void SetRootClassId(const uint8_t (&id)[16]) { std::copy(id, id + 16, rootClassId_); }
+
     // Writes the whole document, front to back, through `sink`.
     void Write(const Sink& sink) const;
 
@@ -39,6 +44,7 @@ private:
     Layout Plan() const;
 
     std::vector<Stream> streams_;
+    uint8_t rootClassId_[16] = {};
 };
 
 } // namespace xls

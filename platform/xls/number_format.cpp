@@ -1,5 +1,6 @@
 #include "platform/xls/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -106,7 +107,13 @@ std::optional<std::string> NumberFormatFromPrinted(const std::string& printed, d
     }
 
     for (const Reading& r : readings) {
-        double shown = std::stod(r.intDigits + (r.fracDigits.empty() ? "" : "." + r.fracDigits));
+        // from_chars, not stod: the process locale (set by a GUI toolkit) may
+        // not use the point as decimal separator.
+        const std::string digits = r.intDigits + (r.fracDigits.empty() ? "" : "." + r.fracDigits);
+        double shown = 0;
+        auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), shown);
+        if (err != std::errc() || end != digits.data() + digits.size() || !std::isfinite(shown))
+            continue;
         int decimals = static_cast<int>(r.fracDigits.size());
         if (!Shows(shown, decimals, magnitude)) continue;
         std::string num;

@@ -189,6 +189,10 @@ void Workbook::Write(const std::string& path) const {
     // Creating the file first reports an unwritable folder before any work.
     AtomicFile file(path);
     CompoundFileWriter doc;
+    // The class of a BIFF8 workbook, as spreadsheet programs label theirs.
+    static const uint8_t kExcelSheet8[16] = {0x20, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                             0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+    doc.SetRootClassId(kExcelSheet8);
     doc.AddStream("Workbook", WorkbookStream());
     doc.Write([&](const uint8_t* data, size_t size) { file.Write(data, size); });
     file.Commit();

@@ -158,6 +158,8 @@ ReadBook ReadWithXlrd(const std::string& path, bool edgesOnly) {
             s.widths[std::stoi(p[2])] = std::stoi(p[3]);
         } else if (p[0] == "height") {
             s.heights[std::stoi(p[2])] = std::stoi(p[3]);
+        } else if (p[0] == "hidden") {
+            s.hiddenRows.insert(std::stoi(p[2]));
         }
     }
     return book;

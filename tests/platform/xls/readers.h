@@ -4,6 +4,7 @@
 // conversion to CSV.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct ReadSheet {
     std::vector<ReadRange> merges;
     std::map<int, int> widths;  // 1/256 character
     std::map<int, int> heights; // twips
+    std::set<int> hiddenRows;
     const ReadCell* At(int row, int col) const {
         auto it = cells.find({row, col});
         return it == cells.end() ? nullptr : &it->second;

@@ -261,6 +261,7 @@ TEST_F(WorkbookTest, ColumnWidthsAndRowHeights) {
     s.SetRowHeight(0, 30);
     s.SetRowHeight(7, 409.5);
     s.SetRowHeight(9, 1000); // beyond the format's limit: the highest row
+    s.SetRowHeight(11, 0);   // no height: hidden
     s.SetText(0, 0, "a");
     auto read = WriteAndRead(book);
     const auto& r = read.sheets.at(0);
@@ -270,6 +271,7 @@ TEST_F(WorkbookTest, ColumnWidthsAndRowHeights) {
     EXPECT_EQ(r.heights.at(0), 600);
     EXPECT_EQ(r.heights.at(7), 8190);
     EXPECT_EQ(r.heights.at(9), 8192);
+    EXPECT_EQ(r.hiddenRows, (std::set<int>{11}));
 }
 
 TEST_F(WorkbookTest, CellsTheFormatCannotHoldAreRefused) {

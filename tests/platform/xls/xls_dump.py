@@ -60,4 +60,6 @@ for si, sh in enumerate(book.sheets()):
         out.append('\t'.join(['width', str(si), str(c), str(info.width)]))
     for r, info in sorted(sh.rowinfo_map.items()):
         out.append('\t'.join(['height', str(si), str(r), str(info.height)]))
+        if info.hidden:
+            out.append('\t'.join(['hidden', str(si), str(r), '1']))
 sys.stdout.write('\n'.join(out) + '\n')
