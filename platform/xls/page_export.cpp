@@ -78,6 +78,7 @@ LineStyle FrameStyle(const PageItem& it) {
 }
 
 void ApplyFrame(CellFormat& f, const PageItem& it, uint8_t sides) {
+    if (it.frameWidthMm <= 0) return; // a frame of no width is not drawn
     const Border b{FrameStyle(it), it.frameColor};
     if (sides & kFrameLeft) f.left = b;
     if (sides & kFrameTop) f.top = b;
@@ -157,8 +158,8 @@ public:
                     if (r == s.r1) sides |= frame & kFrameTop;
                     if (r + 1 == s.r2) sides |= frame & kFrameBottom;
                     if (!sides && !it.fill) {
-                        // Only the outline matters: skip to the right edge.
-                        if (c == s.c1 && s.c2 > s.c1 + 1) c = s.c2 - 2;
+                        // Only the outline matters: on to the right edge.
+                        if (c + 2 < s.c2) c = s.c2 - 2;
                         continue;
                     }
                     Decoration& d = deco[Key(r, c)];
