@@ -4,7 +4,9 @@
 
 TDtmGnLibre* DtmGnLibre = nullptr;
 
-TDtmGnLibre::TDtmGnLibre() = default;
+TDtmGnLibre::TDtmGnLibre() {
+    PrepararConsultasDiviPol();
+}
 TDtmGnLibre::~TDtmGnLibre() = default;
 
 namespace {
@@ -30,27 +32,41 @@ bool ParametrosIguales(TParams& params, const std::vector<Variant>& valores) {
 
 void AsignarPorVariante(TParam& p, const Variant& v) {
     switch (v.Type()) {
-    case VarType::SmallInt: p.SetAsSmallInt(static_cast<int16_t>(v.RawInt())); break;
+    case VarType::SmallInt:
+        p.SetAsSmallInt(static_cast<int16_t>(v.RawInt()));
+        break;
     case VarType::Integer:
     case VarType::ShortInt:
     case VarType::Byte:
     case VarType::Word:
     case VarType::LongWord:
-    case VarType::UInt64: p.SetAsInteger(v.ToInt()); break;
+    case VarType::UInt64:
+        p.SetAsInteger(v.ToInt());
+        break;
     case VarType::Single:
     case VarType::Double:
-    case VarType::Currency: p.SetAsFloat(v.ToDouble()); break;
-    case VarType::Date: p.SetAsDateTime(v.ToDateTime()); break;
+    case VarType::Currency:
+        p.SetAsFloat(v.ToDouble());
+        break;
+    case VarType::Date:
+        p.SetAsDateTime(v.ToDateTime());
+        break;
     case VarType::OleStr:
     case VarType::String:
-    case VarType::UString: p.SetAsString(v.ToString()); break;
-    default: p.SetValue(v); break;
+    case VarType::UString:
+        p.SetAsString(v.ToString());
+        break;
+    default:
+        p.SetValue(v);
+        break;
     }
 }
 
 void Asignar(TParam& p, const Variant& v) {
     switch (p.DataType()) {
-    case FieldType::String: p.SetAsString(v.ToString()); break;
+    case FieldType::String:
+        p.SetAsString(v.ToString());
+        break;
     case FieldType::SmallInt:
         // Cut to the low 16 bits, sign kept: 70000 becomes 4464.
         p.SetAsSmallInt(static_cast<int16_t>(v.ToInt()));
@@ -59,13 +75,23 @@ void Asignar(TParam& p, const Variant& v) {
     case FieldType::Word:
     case FieldType::LongWord:
     case FieldType::ShortInt:
-    case FieldType::Byte: p.SetAsInteger(v.ToInt()); break;
+    case FieldType::Byte:
+        p.SetAsInteger(v.ToInt());
+        break;
     case FieldType::Float:
     case FieldType::Currency:
-    case FieldType::Single: p.SetAsFloat(v.ToDouble()); break;
-    case FieldType::Date: p.SetAsDate(v.ToDateTime()); break;
-    case FieldType::DateTime: p.SetAsDateTime(v.ToDateTime()); break;
-    default: AsignarPorVariante(p, v); break;
+    case FieldType::Single:
+        p.SetAsFloat(v.ToDouble());
+        break;
+    case FieldType::Date:
+        p.SetAsDate(v.ToDateTime());
+        break;
+    case FieldType::DateTime:
+        p.SetAsDateTime(v.ToDateTime());
+        break;
+    default:
+        AsignarPorVariante(p, v);
+        break;
     }
 }
 

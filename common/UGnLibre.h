@@ -1,11 +1,27 @@
 #pragma once
 // The suite's general library data module: helpers shared by the modules.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/data/dataset.h"
 #include "platform/data/query.h"
 #include "platform/data/remote.h"
 #include "platform/rtl/variant.h"
+
+// Manner of rounding of RedondearValor.
+enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
+
+// A closed numeric range: element 0 the lower end, element 1 the upper end;
+// both Null when there is no range.
+using TArrayVar = std::array<rtl::Variant, 2>;
+
+using TArrayPalabras = std::vector<std::string>;
+
+// The five stopwatches of the process, numbered 1 to 5 (slot n is element
+// n - 1); all zero at load, written only by Cronometro's start action.
+extern std::array<rtl::TDateTime, 5> gDtCronometros;
 
 class TDtmGnLibre {
 public:
@@ -16,6 +32,14 @@ public:
 
     std::string Name = "DtmGnLibre";
 
+    // Countries and the three kinds of rows of the political division, loaded
+    // once by LocalQuerys and searched in memory afterwards.
+    data::SClientDataSet QryPais{"QryPais"};
+    data::SClientDataSet QryDpto{"QryDpto"};
+    data::SClientDataSet QryMpio{"QryMpio"};
+    data::SClientDataSet QryLoca{"QryLoca"};
+
+    // --- re-query of remote datasets ------------------------------------
     // Re-opens a parameterised dataset with values given by position, only
     // when it is closed or a value differs from its parameter's current value
     // (or the force flag is set), and leaves the cursor on the first row.
@@ -25,7 +49,87 @@ public:
                      bool pBoForzar);
     void ReConsultar(data::SQuery& pQuery, const std::vector<rtl::Variant>& pValores,
                      bool pBoForzar);
+
+    // --- dates and calendars (UGnLibreFechas.cpp) ------------------------
+    // Calendar letters: "A" real, "C" commercial (360 days). Unit letters:
+    // D days, S weeks, M months, A/Y years; for SumaATiempo H, M, S, L.
+    rtl::TDateTime EncodeDateC(int16_t pSmAno, int16_t pSmMes, int16_t pSmDia);
+    rtl::TDateTime SumaAFecha(int16_t pSmCantidad, char pChUnidad, rtl::TDateTime pTDFecha,
+                              bool pBoAjusteUnDia);
+    rtl::TDateTime SumaAFechaComerc(int16_t pSmCantidad, char pChUnidad, rtl::TDateTime pTDFecha,
+                                    bool pBoAjusteUnDia, char pChTipoCalen);
+    rtl::TDateTime PrimerDiaDelMes(rtl::TDateTime pDTFecha);
+    rtl::TDateTime UltimoDiaDelMes(rtl::TDateTime pDTFecha);
+    rtl::TDateTime EneroPrimero(rtl::TDateTime pDTFecha);
+    rtl::TDateTime DiciembreUltimo(rtl::TDateTime pDTFecha);
+    bool EsBisiesto(uint16_t Year);
+    uint16_t Year(rtl::TDateTime pTDFecha);
+    uint16_t Month(rtl::TDateTime pTDFecha);
+    uint16_t Day(rtl::TDateTime pTDFecha);
+    void ValidarLimFecCalComInic(uint16_t& pWoYear, uint16_t& pWoMonth, uint16_t& pWoDay);
+    void ValidarLimFecCalCom(uint16_t& pWoYear, uint16_t& pWoMonth, uint16_t& pWoDay);
+    int16_t DiasEntre(rtl::TDateTime pDTFechaIni, rtl::TDateTime pDTFechaFin,
+                      const std::string& pStTipoDeCalentario);
+    int16_t DiasEntreConsol(rtl::TDateTime pDTFechaIni, rtl::TDateTime pDTFechaFin,
+                            const std::string& pStTipoDeCalentario);
+    std::string NombreMes(int16_t pSmMes, char pChTipo);
+    rtl::TDateTime Cronometro(uint8_t pByCronometro, char pChAccion);
+    void IniciarCronometro(uint8_t pByCronometro);
+    rtl::TDateTime GetTiempoCronometro(uint8_t pByCronometro);
+    rtl::TDateTime SumaATiempo(int16_t pSmCantidad, char pChUnidad, rtl::TDateTime pTDTiempo);
+    std::string TimeEllapsed(rtl::TDateTime pDtHorInic, rtl::TDateTime pDtHorFina);
+
+    // --- numbers and texts (UGnLibreNumeros.cpp) -------------------------
+    TArrayVar IntersecRangNum(const rtl::Variant& pVrRango1Izq, const rtl::Variant& pVrRango1Der,
+                              const rtl::Variant& pVrRango2Izq, const rtl::Variant& pVrRango2Der);
+    long double FormatearFloat(const std::string& pStFormato, long double pExNumero);
+    long double RedondearFloat(long double pExNumero, int16_t pSmPotenciaDiez);
+    long double RedondearValor(long double pNumeroARedondear, int32_t pNumeroDeRedondeo,
+                               TTipoRedondeo pTipoRedondeo);
+    long double RedondearVenez(long double pExNumero);
+    bool EsFecha(const rtl::Variant& pVrFecha);
+    bool EsNumero(const rtl::Variant& pVrNumero);
+    std::string FormatFloatDef(const std::string& Format, const rtl::Variant& Value,
+                               long double Default);
+    std::string FStFormatearFlotante(long double PExValFlot);
+    std::string FormatearNumero(long double pExNumero, const std::string& pStSeparador,
+                                int16_t pSmDecimales);
+    std::string CorregirLongitud(int16_t pSmLongitud, const std::string& pStCadena,
+                                 char pChTruncamiento, char pChRelleno, char pChJustificacion);
+    std::string FormatearFecha(rtl::TDateTime pTDFecha, const std::string& pStFormato);
+
+    // --- place names (UGnLibreDiviPol.cpp) --------------------------------
+    void LocalQuerys(data::SDCOMConnection& DComConnection, const rtl::Variant& Pais,
+                     const rtl::Variant& Dpto, const rtl::Variant& Mpio, const rtl::Variant& Loca,
+                     std::string& NomPais, std::string& NomDpto, std::string& NomMpio,
+                     std::string& NomLoca);
+    // Writes the names that the server's DiviPol gives for the codes into the
+    // named fields of the dataset's current row (the caller edits and posts).
+    void DiviPol(data::SDCOMConnection& pDComConnection, data::TDataSet& pDataSet,
+                 const std::vector<rtl::Variant>& pCodigos,
+                 const std::vector<std::string>& pCampos);
+
+    // --- settings, file names, SQL text (UGnLibreArchivos.cpp,
+    //     UGnLibreTextoSql.cpp) --------------------------------------------
+    // Textos.ini is found through TextosIniPath() and read at each call.
+    std::string FechaServidor(rtl::TDateTime pDTFecha);
+    int16_t VersionMSSQL();
+    std::string GenerarSecuenciaArchivo(const std::string& pStFileName, bool pBoUseExist);
+    void GenerarSecuenciaArchivo(const std::string& pStFileName, const std::string& pStFileExt,
+                                 std::string& pStArchivoError);
+    bool ArchivoenUso(const std::string& pStFileName);
+    TArrayPalabras SepararPalabras(const std::string& pStFrase);
+    std::string SentenciaWhere(data::SClientDataSet& pQry);
+    void VerOrden(data::SQuery& pQuery, const std::string& pStFiltro);
+
+private:
+    // Command texts, filters and persistent fields of QryPais ... QryLoca.
+    void PrepararConsultasDiviPol();
 };
+
+// Where the installation keeps Textos.ini: the environment variable
+// TARVEL_TEXTOS_INI, or /etc/tarvel/Textos.ini.
+std::string TextosIniPath();
 
 // The module's instance, created at load and freed at unload.
 extern TDtmGnLibre* DtmGnLibre;

@@ -159,7 +159,8 @@ db::DemoSummary Build(const std::string& path, const db::DemoOptions& options) {
             summary = db::DemoGenerator(options).Generate(writer);
         }
         Exec(db, "COMMIT");
-        Exec(db, "PRAGMA synchronous = FULL");
+        // Statistics let the planner pick the date-range indexes for the survey's joins.
+        Exec(db, "ANALYZE");
         if (sqlite3_close(db) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
         return summary;
     } catch (...) {

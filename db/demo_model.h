@@ -93,7 +93,6 @@ struct Contract {
     bool integral = false;
     double factor = 1.0;
     CivilDate ingr, deja;
-    bool last = false;     // the person's last contract
     bool by_leave = false; // ended because the person left
     bool second = false;   // a concurrent second contract
     int phase = 0;         // apprentices: 1 school phase, 2 practical phase

@@ -249,7 +249,7 @@ Person MakePerson(int area, char type, char sex, char nat, char level, bool sena
 // Splits a person's employment into contracts: yearly contracts renewed on the anchor date
 // (apprentices: a school phase and a practical phase). A contract counts in a year's head count
 // when it ends in that year, so every year of the payroll has its contracts ending in it.
-void Contracts(Plan& plan, int index, int& sequence, SplitMix64& rng) {
+void Contracts(Plan& plan, int index, int& sequence) {
     const Person& p = plan.people[static_cast<std::size_t>(index)];
     const CivilDate horizon = plan.last_day();
     const CivilDate end = p.leaves ? p.leave : NextAnchor(horizon, p.anchor);
@@ -293,13 +293,7 @@ void Contracts(Plan& plan, int index, int& sequence, SplitMix64& rng) {
             start = stop.AddDays(1);
         }
     }
-    for (std::size_t i = first; i < plan.contracts.size(); ++i)
-        plan.contracts[i].last = false;
-    if (plan.contracts.size() > first) {
-        plan.contracts.back().last = true;
-        plan.contracts.back().by_leave = p.leaves;
-    }
-    (void)rng;
+    if (plan.contracts.size() > first) plan.contracts.back().by_leave = p.leaves;
 }
 
 } // namespace
@@ -393,11 +387,10 @@ Plan PlanCompany(int company, int employees, bool with_core, int year, SplitMix6
 
     int sequence = 0;
     for (int i = 0; i < static_cast<int>(plan.people.size()); ++i)
-        Contracts(plan, i, sequence, rng);
+        Contracts(plan, i, sequence);
 
     // Second, concurrent contracts: a half-time temporary position for a few months. The first
     // core employee has one in the demo year, so a head count meets an employee twice.
-    const std::size_t base_count = plan.contracts.size();
     for (int i = 0; i < static_cast<int>(plan.people.size()); ++i) {
         const Person& p = plan.people[static_cast<std::size_t>(i)];
         const bool core_first = with_core && i == 0;
@@ -418,10 +411,8 @@ Plan PlanCompany(int company, int employees, bool with_core, int year, SplitMix6
         c.ingr = from;
         c.deja = to;
         c.second = true;
-        c.last = false;
         plan.contracts.push_back(c);
     }
-    (void)base_count;
     return plan;
 }
 
@@ -453,7 +444,8 @@ void WriteStaff(Sink& out, const Plan& plan, SplitMix64 rng) {
         const int salary_year = std::clamp(c.ingr.year, plan.year - 1, plan.year + 1);
         const std::int64_t salary =
             std::llround(c.factor * static_cast<double>(MinimumWage(salary_year)) / 1000) * 1000;
-        const bool ongoing = plan.last_day() < c.deja;
+        // Active: the contract in force when the payroll's last year closes.
+        const bool ongoing = !c.by_leave && !(c.deja < plan.last_day());
         const char* reason = c.by_leave ? "RETVO" : c.second || c.type == 'S' ? "TERPZ" : "RENOV";
         std::string note = c.second        ? "CONTRATO ADICIONAL MEDIO TIEMPO"
                            : c.type == 'S' ? (c.phase == 2 ? "APRENDIZ ETAPA PRODUCTIVA"

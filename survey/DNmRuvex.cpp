@@ -1,5 +1,7 @@
 #include "survey/DNmRuvex.h"
 
+#include "common/UGnLibre.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
 TDtmNmRuvex* DtmNmRuvex = nullptr;
@@ -122,6 +124,7 @@ void TDtmNmRuvex::CrearEmpresa() {
         "QryNmParssDtfNmbDpto";
     QryNmParss.AddField("DtfNmbMpio", FieldType::String, 30, data::FieldKind::Calculated).Name =
         "QryNmParssDtfNmbMpio";
+    QryNmParss.OnCalcFields = [this](data::TDataSet& ds) { QryNmParssCalcFields(ds); };
 
     Remoto(QryNmContr, "QryNmContr",
            {"SELECT * FROM NM_CONTR", "WHERE (TIP_CONT = 'I' OR TIP_CONT = 'F' OR TIP_CONT = 'S')"});
@@ -212,7 +215,27 @@ void TDtmNmRuvex::CrearCatalogos() {
 }
 
 void TDtmNmRuvex::ResolverConexion(data::SDCOMConnection* dcomCnction) {
+    conexion_ = dcomCnction;
     for (SClientDataSet* q : remote_) q->RemoteServer = dcomCnction;
+}
+
+void TDtmNmRuvex::QryNmParssCalcFields(data::TDataSet& /*DataSet*/) {
+    // Works on the location dataset itself, whichever dataset calls.
+    data::TField& dpto = QryNmParss.FieldByName("DtfNmbDpto");
+    data::TField& mpio = QryNmParss.FieldByName("DtfNmbMpio");
+    dpto.Clear();
+    mpio.Clear();
+    if (!QryNmParss.Active()) return;
+    Variant codDpto = QryNmParss.FieldByName("cod_dpto").Value();
+    Variant codMpio = QryNmParss.FieldByName("cod_mpio").Value();
+    Variant codLoca = QryNmParss.FieldByName("COD_LOCA").Value();
+    Variant codPais = QryNmParss.FieldByName("cod_pais").Value();
+    if (!conexion_) throw rtl::EDatabaseError(Name + ": the survey window's connection is not set");
+    std::string nomPais, nomDpto, nomMpio, nomLoca;
+    DtmGnLibre->LocalQuerys(*conexion_, codPais, codDpto, codMpio, codLoca, nomPais, nomDpto,
+                            nomMpio, nomLoca);
+    dpto.SetAsString(nomDpto); // cut to the field's 30 characters
+    mpio.SetAsString(nomMpio);
 }
 
 SClientDataSet* TDtmNmRuvex::FindDataSet(const std::string& name) const {

@@ -25,6 +25,9 @@ public:
     data::SClientDataSet QryGnEmpre;
     data::SClientDataSet QryNmParss;
     data::SClientDataSet QryNmContr;
+    // Department and municipality names of the location row, from the
+    // general library's place names.
+    void QryNmParssCalcFields(data::TDataSet& DataSet);
 
     // --- catalogue lookups: one dataset and data source per code selector ----
     data::SClientDataSet QryNmCarelDi, QryNmCarelAd, QryNmCarelMc, QryNmCarelCo, QryNmCarelPr,
@@ -50,6 +53,7 @@ public:
 private:
     void CrearEmpresa();
     void CrearCatalogos();
+    data::SDCOMConnection* conexion_ = nullptr;
     std::vector<data::SClientDataSet*> remote_;
     std::vector<data::TDataSource*> sources_;
 };

@@ -1,5 +1,7 @@
 #include "platform/appserver/appserver.h"
 
+#include "platform/appserver/methods_divipol.h"
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
@@ -14,17 +16,41 @@ const std::vector<std::string>& KnownProviders() {
         // the base form's general-purpose dataset
         "DtsPGeneral",
         // company header, location, contracts
-        "DtsPGnEmpre", "DtsPNmPArss", "DtsPNmContr",
+        "DtsPGnEmpre",
+        "DtsPNmPArss",
+        "DtsPNmContr",
         // payroll figures
-        "DtsPPersonal", "DtsPPersonalsin", "DtsPNmAcumu", "DtsPNmAcumuSena", "DtsPNmAutol",
+        "DtsPPersonal",
+        "DtsPPersonalsin",
+        "DtsPNmAcumu",
+        "DtsPNmAcumuSena",
+        "DtsPNmAutol",
         "DtsPNmPropa",
         // education, research and training
-        "DtsPFdPlcur", "DtsPBiDmoda", "DtsPFormacion",
+        "DtsPFdPlcur",
+        "DtsPBiDmoda",
+        "DtsPFormacion",
         // catalogue lookups
-        "DtsPNmCarelDi", "DtsPNmCarelAd", "DtsPNmCarelMc", "DtsPNmCarelCo", "DtsPNmCarelPr",
-        "DtsPNmCarelOp", "DtsPNmTprotSI", "DtsPNmTprotSS", "DtsPNmTprotSP", "DtsPNmTprotSSt",
-        "DtsPNmTprotSena", "DtsPNmTprotOtro", "DtsPNmTprotHrO", "DtsPNmTprotHrE", "DtsPGnCcost1",
-        "DtsPGnCcost2", "DtsPBiModac", "DtsPBiModacDoc", "DtsPBiModacMast", "DtsPBiModacEspe",
+        "DtsPNmCarelDi",
+        "DtsPNmCarelAd",
+        "DtsPNmCarelMc",
+        "DtsPNmCarelCo",
+        "DtsPNmCarelPr",
+        "DtsPNmCarelOp",
+        "DtsPNmTprotSI",
+        "DtsPNmTprotSS",
+        "DtsPNmTprotSP",
+        "DtsPNmTprotSSt",
+        "DtsPNmTprotSena",
+        "DtsPNmTprotOtro",
+        "DtsPNmTprotHrO",
+        "DtsPNmTprotHrE",
+        "DtsPGnCcost1",
+        "DtsPGnCcost2",
+        "DtsPBiModac",
+        "DtsPBiModacDoc",
+        "DtsPBiModacMast",
+        "DtsPBiModacEspe",
         // error log rows of one session (has its own statement)
         "DtsPGnDloge",
     };
@@ -33,11 +59,13 @@ const std::vector<std::string>& KnownProviders() {
 
 AppServer::AppServer(std::shared_ptr<Backend> backend) : backend_(std::move(backend)) {
     if (!backend_) throw EDatabaseError("Application server without a database");
-    for (const auto& name : KnownProviders()) RegisterProvider(name);
+    for (const auto& name : KnownProviders())
+        RegisterProvider(name);
     RegisterProvider("DtsPGnDloge",
                      "SELECT COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_ERRO, TXT_ERRO "
                      "FROM GN_DLOGE WHERE COD_EMPR = :PSM_COD_EMPR AND RMT_LOGP = :PIN_RMT_LOGP "
                      "ORDER BY RMT_ERRO");
+    RegisterDiviPol(*this);
 }
 
 bool AppServer::HasProvider(const std::string& name) const {

@@ -45,27 +45,18 @@ bool ParseServerAddress(const std::string& server, std::string& host, int& port)
     return true;
 }
 
-std::shared_ptr<AppServer> ConnectAppServer(const std::string& protocol, const std::string& alias,
-                                            const std::string& server, const std::string& user,
-                                            const std::string& password) {
-    if (rtl::SameText(protocol, "sqlite")) {
-        if (rtl::Trim(alias).empty())
-            throw rtl::EDatabaseError("Connection alias: no payroll database file given");
-        return std::make_shared<AppServer>(OpenSqlite(alias, true));
-    }
-    if (rtl::SameText(protocol, "postgresql")) {
-        PgConnectInfo info;
-        if (!ParseServerAddress(server, info.host, info.port))
-            throw rtl::EDatabaseError("Application server \"" + server +
-                                      "\" is not of the form host:port");
-        if (rtl::Trim(alias).empty())
-            throw rtl::EDatabaseError("Connection alias: no PostgreSQL database given");
-        info.database = alias;
-        info.user = user;
-        info.password = password;
-        return std::make_shared<AppServer>(OpenPostgres(info, true));
-    }
-    throw rtl::EDatabaseError("Unknown connection protocol \"" + protocol + "\"");
+std::shared_ptr<AppServer> ConnectPostgres(const std::string& database, const std::string& server,
+                                           const std::string& user, const std::string& password) {
+    PgConnectInfo info;
+    if (!ParseServerAddress(server, info.host, info.port))
+        throw rtl::EDatabaseError("Application server \"" + server +
+                                  "\" is not of the form host:port");
+    info.database = rtl::Trim(database);
+    if (info.database.empty())
+        throw rtl::EDatabaseError("Connection alias is empty: it must name the payroll database");
+    info.user = user;
+    info.password = password;
+    return std::make_shared<AppServer>(OpenPostgres(info, true));
 }
 
 } // namespace appserver

@@ -35,8 +35,8 @@ Column ColumnFromDecl(const std::string& name, const char* declType) {
     std::string d = rtl::UpperCase(declType);
     auto has = [&](const char* s) { return d.find(s) != std::string::npos; };
     if (has("CHAR")) {
-        bool fixed = d.rfind("CHAR", 0) == 0 || d.rfind("NCHAR", 0) == 0 ||
-                     d.rfind("CHARACTER(", 0) == 0;
+        bool fixed =
+            d.rfind("CHAR", 0) == 0 || d.rfind("NCHAR", 0) == 0 || d.rfind("CHARACTER(", 0) == 0;
         if (has("VAR")) fixed = false;
         c.type = fixed ? FieldType::FixedChar : FieldType::String;
         c.size = SizeOf(d);
@@ -104,19 +104,23 @@ Variant ReadValue(sqlite3_stmt* st, int i, FieldType type) {
     case FieldType::Integer:
     case FieldType::AutoInc:
         return Variant(static_cast<int32_t>(sqlite3_column_int64(st, i)));
-    case FieldType::LargeInt: return Variant(static_cast<int64_t>(sqlite3_column_int64(st, i)));
-    case FieldType::Boolean: return Variant(sqlite3_column_int64(st, i) != 0);
+    case FieldType::LargeInt:
+        return Variant(static_cast<int64_t>(sqlite3_column_int64(st, i)));
+    case FieldType::Boolean:
+        return Variant(sqlite3_column_int64(st, i) != 0);
     case FieldType::Float:
     case FieldType::Single:
     case FieldType::Currency:
-    case FieldType::BCD: return Variant(sqlite3_column_double(st, i));
+    case FieldType::BCD:
+        return Variant(sqlite3_column_double(st, i));
     case FieldType::Date:
     case FieldType::DateTime:
     case FieldType::Time: {
         if (storage == SQLITE_TEXT) {
             double dt;
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (ParseIsoDate(t, dt)) return Variant::FromDate(type == FieldType::Date ? std::trunc(dt) : dt);
+            if (ParseIsoDate(t, dt))
+                return Variant::FromDate(type == FieldType::Date ? std::trunc(dt) : dt);
             return Variant(std::string(t));
         }
         return Variant::FromDate(sqlite3_column_double(st, i));
@@ -139,10 +143,14 @@ FieldType TypeOfStorage(int storage, int64_t v) {
     switch (storage) {
     case SQLITE_INTEGER:
         return (v >= INT32_MIN && v <= INT32_MAX) ? FieldType::Integer : FieldType::LargeInt;
-    case SQLITE_FLOAT: return FieldType::Float;
-    case SQLITE_TEXT: return FieldType::String;
-    case SQLITE_BLOB: return FieldType::Blob;
-    default: return FieldType::Unknown;
+    case SQLITE_FLOAT:
+        return FieldType::Float;
+    case SQLITE_TEXT:
+        return FieldType::String;
+    case SQLITE_BLOB:
+        return FieldType::Blob;
+    default:
+        return FieldType::Unknown;
     }
 }
 
@@ -152,8 +160,7 @@ public:
         struct stat sb;
         if (::stat(path.c_str(), &sb) != 0)
             throw EDatabaseError("Database file not found: " + path);
-        int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                    SQLITE_OPEN_NOMUTEX;
+        int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -165,8 +172,10 @@ public:
         try {
             // Reading the catalogue proves the file is a database we can read.
             RunSimple("SELECT count(*) FROM sqlite_master");
-            if (readOnly) RunSimple("PRAGMA query_only = ON");
-            else RunSimple("PRAGMA foreign_keys = ON");
+            if (readOnly)
+                RunSimple("PRAGMA query_only = ON");
+            else
+                RunSimple("PRAGMA foreign_keys = ON");
         } catch (const EDatabaseError& e) {
             sqlite3_close(db_);
             db_ = nullptr;
@@ -175,7 +184,8 @@ public:
     }
 
     ~SqliteBackend() override {
-        for (auto& kv : cache_) sqlite3_finalize(kv.second.stmt);
+        for (auto& kv : cache_)
+            sqlite3_finalize(kv.second.stmt);
         sqlite3_close(db_);
     }
 
@@ -190,8 +200,8 @@ public:
         int ncol = sqlite3_column_count(p.stmt);
         rs.columns.reserve(static_cast<size_t>(ncol));
         for (int i = 0; i < ncol; ++i)
-            rs.columns.push_back(ColumnFromDecl(sqlite3_column_name(p.stmt, i),
-                                                sqlite3_column_decltype(p.stmt, i)));
+            rs.columns.push_back(
+                ColumnFromDecl(sqlite3_column_name(p.stmt, i), sqlite3_column_decltype(p.stmt, i)));
         std::vector<bool> inferred(static_cast<size_t>(ncol), false);
         Step(p, [&] {
             std::vector<Variant> row;
@@ -209,9 +219,8 @@ public:
                         c.type = t; // widen: earlier values convert below
                     }
                 }
-                row.push_back(ReadValue(p.stmt, i, c.type == FieldType::Unknown
-                                                        ? FieldType::String
-                                                        : c.type));
+                row.push_back(ReadValue(p.stmt, i,
+                                        c.type == FieldType::Unknown ? FieldType::String : c.type));
             }
             rs.rows.push_back(std::move(row));
         });
@@ -221,7 +230,8 @@ public:
             Column& c = rs.columns[i];
             if (c.type == FieldType::Unknown) c.type = FieldType::Float;
             if (inferred[i])
-                for (auto& row : rs.rows) row[i] = Normalise(row[i], c.type);
+                for (auto& row : rs.rows)
+                    row[i] = Normalise(row[i], c.type);
         }
         return rs;
     }
@@ -242,7 +252,8 @@ private:
     static Variant Normalise(const Variant& v, FieldType t) {
         if (v.IsNull()) return v;
         if (t == FieldType::Float && !v.IsFloat()) return Variant(v.ToDouble());
-        if (t == FieldType::LargeInt && v.Type() != rtl::VarType::Int64) return Variant(v.ToInt64());
+        if (t == FieldType::LargeInt && v.Type() != rtl::VarType::Int64)
+            return Variant(v.ToInt64());
         return v;
     }
 
@@ -277,7 +288,8 @@ private:
         }
         p.names = std::move(ps.names);
         if (cache_.size() >= 256) {
-            for (auto& kv : cache_) sqlite3_finalize(kv.second.stmt);
+            for (auto& kv : cache_)
+                sqlite3_finalize(kv.second.stmt);
             cache_.clear();
         }
         return cache_.emplace(sql, std::move(p)).first->second;
@@ -305,18 +317,21 @@ private:
                    bp.type == FieldType::DateTime) {
             double dt = v.ToDateTime();
             std::string t = IsoText(dt, bp.type == FieldType::Date);
-            rc = sqlite3_bind_text(st, idx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_text(st, idx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
         } else if (v.IsInteger() || v.Type() == rtl::VarType::Boolean) {
-            rc = sqlite3_bind_int64(st, idx, v.Type() == rtl::VarType::Boolean ? (v.ToBool() ? 1 : 0)
-                                                                              : v.ToInt64());
+            rc = sqlite3_bind_int64(
+                st, idx, v.Type() == rtl::VarType::Boolean ? (v.ToBool() ? 1 : 0) : v.ToInt64());
         } else if (v.IsFloat()) {
             rc = sqlite3_bind_double(st, idx, v.ToDouble());
         } else if (v.IsText()) {
             const std::string& s = v.RawText();
             if (bp.type == FieldType::Blob)
-                rc = sqlite3_bind_blob(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob(st, idx, s.data(), static_cast<int>(s.size()),
+                                       SQLITE_TRANSIENT);
             else
-                rc = sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()),
+                                       SQLITE_TRANSIENT);
         } else {
             throw EDatabaseError(std::string("Parameter of type ") + rtl::VarTypeName(v.Type()) +
                                  " cannot be sent to the database");
@@ -324,8 +339,7 @@ private:
         if (rc != SQLITE_OK) throw EDatabaseError(sqlite3_errmsg(db_));
     }
 
-    template <class RowFn>
-    void Step(Prepared& p, RowFn onRow) {
+    template <class RowFn> void Step(Prepared& p, RowFn onRow) {
         while (true) {
             int rc = sqlite3_step(p.stmt);
             if (rc == SQLITE_ROW) {

@@ -8,8 +8,12 @@ namespace appserver {
 
 namespace {
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Calls onMarker(begin, end) for every parameter marker and onSemicolon(pos)
 // for every statement separator outside literals and comments.
@@ -33,10 +37,12 @@ void Scan(const std::string& s, Marker onMarker, Semi onSemicolon) {
             }
             ++i;
         } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-            while (i < n && s[i] != '\n') ++i;
+            while (i < n && s[i] != '\n')
+                ++i;
         } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
             i += 2;
-            while (i + 1 < n && !(s[i] == '*' && s[i + 1] == '/')) ++i;
+            while (i + 1 < n && !(s[i] == '*' && s[i + 1] == '/'))
+                ++i;
             i += 2;
         } else if (c == ':') {
             if (i + 1 < n && s[i + 1] == ':') {
@@ -44,7 +50,8 @@ void Scan(const std::string& s, Marker onMarker, Semi onSemicolon) {
             } else if (i + 1 < n && IsNameStart(s[i + 1])) {
                 size_t b = i;
                 i += 1;
-                while (i < n && IsNameChar(s[i])) ++i;
+                while (i < n && IsNameChar(s[i]))
+                    ++i;
                 onMarker(b, i);
             } else {
                 ++i;
@@ -103,7 +110,8 @@ bool HasSeveralStatements(const std::string& sql) {
                 if (static_cast<unsigned char>(rest[i]) <= ' ' || rest[i] == ';') {
                     ++i;
                 } else if (rest.compare(i, 2, "--") == 0) {
-                    while (i < rest.size() && rest[i] != '\n') ++i;
+                    while (i < rest.size() && rest[i] != '\n')
+                        ++i;
                 } else if (rest.compare(i, 2, "/*") == 0) {
                     size_t e = rest.find("*/", i + 2);
                     i = e == std::string::npos ? rest.size() : e + 2;

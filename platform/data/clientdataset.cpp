@@ -49,16 +49,22 @@ std::string Unescape(const std::string& s) {
         size_t e = s.find(';', i);
         if (e == std::string::npos) throw EDatabaseError("Invalid data packet: bad entity");
         std::string ent = s.substr(i + 1, e - i - 1);
-        if (ent == "amp") r += '&';
-        else if (ent == "lt") r += '<';
-        else if (ent == "gt") r += '>';
-        else if (ent == "quot") r += '"';
-        else if (ent == "apos") r += '\'';
+        if (ent == "amp")
+            r += '&';
+        else if (ent == "lt")
+            r += '<';
+        else if (ent == "gt")
+            r += '>';
+        else if (ent == "quot")
+            r += '"';
+        else if (ent == "apos")
+            r += '\'';
         else if (!ent.empty() && ent[0] == '#') {
             unsigned long cp = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X')
                                    ? std::strtoul(ent.c_str() + 2, nullptr, 16)
                                    : std::strtoul(ent.c_str() + 1, nullptr, 10);
-            if (cp < 0x80) r += static_cast<char>(cp);
+            if (cp < 0x80)
+                r += static_cast<char>(cp);
             else if (cp < 0x800) {
                 r += static_cast<char>(0xC0 | (cp >> 6));
                 r += static_cast<char>(0x80 | (cp & 0x3F));
@@ -67,7 +73,8 @@ std::string Unescape(const std::string& s) {
                 r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
                 r += static_cast<char>(0x80 | (cp & 0x3F));
             }
-        } else throw EDatabaseError("Invalid data packet: unknown entity &" + ent + ";");
+        } else
+            throw EDatabaseError("Invalid data packet: unknown entity &" + ent + ";");
         i = e;
     }
     return r;
@@ -77,13 +84,26 @@ std::string Escape(const std::string& s) {
     std::string r;
     for (char c : s) {
         switch (c) {
-        case '&': r += "&amp;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        case '"': r += "&quot;"; break;
-        case '\r': r += "&#13;"; break;
-        case '\n': r += "&#10;"; break;
-        default: r += c;
+        case '&':
+            r += "&amp;";
+            break;
+        case '<':
+            r += "&lt;";
+            break;
+        case '>':
+            r += "&gt;";
+            break;
+        case '"':
+            r += "&quot;";
+            break;
+        case '\r':
+            r += "&#13;";
+            break;
+        case '\n':
+            r += "&#10;";
+            break;
+        default:
+            r += c;
         }
     }
     return r;
@@ -105,22 +125,29 @@ std::vector<XmlTag> Tags(const std::string& xml) {
             ++i;
         }
         size_t b = i;
-        while (i < xml.size() && !std::isspace(static_cast<unsigned char>(xml[i])) && xml[i] != '>' &&
-               xml[i] != '/')
+        while (i < xml.size() && !std::isspace(static_cast<unsigned char>(xml[i])) &&
+               xml[i] != '>' && xml[i] != '/')
             ++i;
         t.name = rtl::UpperCase(xml.substr(b, i - b));
         while (i < xml.size() && xml[i] != '>') {
-            while (i < xml.size() && (std::isspace(static_cast<unsigned char>(xml[i])) || xml[i] == '/')) ++i;
+            while (i < xml.size() &&
+                   (std::isspace(static_cast<unsigned char>(xml[i])) || xml[i] == '/'))
+                ++i;
             if (i >= xml.size() || xml[i] == '>') break;
             size_t nb = i;
-            while (i < xml.size() && xml[i] != '=' && !std::isspace(static_cast<unsigned char>(xml[i]))) ++i;
+            while (i < xml.size() && xml[i] != '=' &&
+                   !std::isspace(static_cast<unsigned char>(xml[i])))
+                ++i;
             std::string an = xml.substr(nb, i - nb);
-            while (i < xml.size() && xml[i] != '"' && xml[i] != '\'') ++i;
-            if (i >= xml.size()) throw EDatabaseError("Invalid data packet: attribute without value");
+            while (i < xml.size() && xml[i] != '"' && xml[i] != '\'')
+                ++i;
+            if (i >= xml.size())
+                throw EDatabaseError("Invalid data packet: attribute without value");
             char q = xml[i++];
             size_t vb = i;
             i = xml.find(q, i);
-            if (i == std::string::npos) throw EDatabaseError("Invalid data packet: unterminated attribute");
+            if (i == std::string::npos)
+                throw EDatabaseError("Invalid data packet: unterminated attribute");
             t.attrs.emplace_back(an, Unescape(xml.substr(vb, i - vb)));
             ++i;
         }
@@ -146,7 +173,8 @@ FieldType PacketType(const std::string& type, const std::string* subtype) {
     if (t == "date") return FieldType::Date;
     if (t == "datetime") return FieldType::DateTime;
     if (t == "boolean") return FieldType::Boolean;
-    if (t == "bin.hex") return subtype && rtl::SameText(*subtype, "Text") ? FieldType::Memo : FieldType::Blob;
+    if (t == "bin.hex")
+        return subtype && rtl::SameText(*subtype, "Text") ? FieldType::Memo : FieldType::Blob;
     return FieldType::String;
 }
 
@@ -155,8 +183,10 @@ Variant PacketValue(const std::string& s, FieldType t) {
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::LargeInt:
-    case FieldType::Float: return Variant(std::strtod(s.c_str(), nullptr));
-    case FieldType::Boolean: return Variant(rtl::SameText(s, "TRUE"));
+    case FieldType::Float:
+        return Variant(std::strtod(s.c_str(), nullptr));
+    case FieldType::Boolean:
+        return Variant(rtl::SameText(s, "TRUE"));
     case FieldType::Date:
     case FieldType::DateTime: {
         int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0;
@@ -166,7 +196,8 @@ Variant PacketValue(const std::string& s, FieldType t) {
         rtl::TryEncodeTime(h, n, sec, 0, tt);
         return Variant::FromDate(dd + tt);
     }
-    default: return Variant(s);
+    default:
+        return Variant(s);
     }
 }
 
@@ -182,9 +213,11 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
         if (t.name == "FIELD" && !t.closing) {
             const std::string* n = Attr(t, "attrname");
             const std::string* ty = Attr(t, "fieldtype");
-            if (!n || !ty) throw EDatabaseError(Name + ": Invalid data packet: field without name or type");
+            if (!n || !ty)
+                throw EDatabaseError(Name + ": Invalid data packet: field without name or type");
             const std::string* w = Attr(t, "WIDTH");
-            rs.columns.push_back({*n, PacketType(*ty, Attr(t, "SUBTYPE")), w ? std::atoi(w->c_str()) : 0});
+            rs.columns.push_back(
+                {*n, PacketType(*ty, Attr(t, "SUBTYPE")), w ? std::atoi(w->c_str()) : 0});
         } else if (t.name == "ROWDATA") {
             inRows = !t.closing;
         } else if (t.name == "ROW" && inRows && !t.closing) {
@@ -203,21 +236,39 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
 }
 
 std::string TClientDataSet::SaveToXml() const {
-    std::string x = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    std::string x =
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& f = Fields(i);
         if (f.Calculated()) continue;
         const char* t = "string";
         switch (f.DataType()) {
-        case FieldType::SmallInt: t = "i2"; break;
-        case FieldType::Integer: t = "i4"; break;
-        case FieldType::LargeInt: t = "i8"; break;
-        case FieldType::Float: t = "r8"; break;
-        case FieldType::Date: t = "date"; break;
-        case FieldType::DateTime: t = "dateTime"; break;
-        case FieldType::Boolean: t = "boolean"; break;
-        case FieldType::Memo: t = "bin.hex\" SUBTYPE=\"Text"; break;
-        default: break;
+        case FieldType::SmallInt:
+            t = "i2";
+            break;
+        case FieldType::Integer:
+            t = "i4";
+            break;
+        case FieldType::LargeInt:
+            t = "i8";
+            break;
+        case FieldType::Float:
+            t = "r8";
+            break;
+        case FieldType::Date:
+            t = "date";
+            break;
+        case FieldType::DateTime:
+            t = "dateTime";
+            break;
+        case FieldType::Boolean:
+            t = "boolean";
+            break;
+        case FieldType::Memo:
+            t = "bin.hex\" SUBTYPE=\"Text";
+            break;
+        default:
+            break;
         }
         x += "<FIELD attrname=\"" + Escape(f.FieldName()) + "\" fieldtype=\"" + t + "\"";
         if (f.Size() > 0) x += " WIDTH=\"" + std::to_string(f.Size()) + "\"";

@@ -29,13 +29,13 @@ struct TDataSet::FilterExpr {
 
 namespace {
 
-
 struct FilterParser {
     const std::string& s;
     size_t i = 0;
 
     void Blank() {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+            ++i;
     }
     bool Word(const char* w) {
         Blank();
@@ -53,7 +53,8 @@ struct FilterParser {
     std::string Name() {
         Blank();
         size_t b = i;
-        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_'))
+            ++i;
         if (b == i) Fail("field name expected");
         return s.substr(b, i - b);
     }
@@ -105,7 +106,8 @@ struct FilterParser {
 TDataSet::TDataSet(std::string name) : Name(std::move(name)) {}
 
 TDataSet::~TDataSet() {
-    for (TDataSource* ds : std::vector<TDataSource*>(sources_)) ds->SetDataSet(nullptr);
+    for (TDataSource* ds : std::vector<TDataSource*>(sources_))
+        ds->SetDataSet(nullptr);
 }
 
 TField& TDataSet::AddField(const std::string& fieldName, FieldType type, int size, FieldKind kind) {
@@ -229,7 +231,8 @@ void TDataSet::LoadResult(appserver::ResultSet&& rs) {
     dataSlots_ = calcSlots_ = 0;
     for (const auto& c : rs.columns) {
         std::string name = c.name;
-        for (int k = 1; FindField(name); ++k) name = c.name + "_" + std::to_string(k);
+        for (int k = 1; FindField(name); ++k)
+            name = c.name + "_" + std::to_string(k);
         auto f = std::make_unique<TField>(name, c.type, c.size);
         f->dataset_ = this;
         f->index_ = FieldCount();
@@ -252,7 +255,9 @@ void TDataSet::ClearFields() {
 
 // --- cursor ----------------------------------------------------------------
 
-int TDataSet::RecordCount() const { return Active() ? static_cast<int>(view_.size()) : 0; }
+int TDataSet::RecordCount() const {
+    return Active() ? static_cast<int>(view_.size()) : 0;
+}
 
 void TDataSet::SetCursor(int viewIndex) {
     cur_ = viewIndex;
@@ -262,7 +267,8 @@ void TDataSet::SetCursor(int viewIndex) {
 }
 
 void TDataSet::First() {
-    if (!Active()) throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    if (!Active())
+        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
     if (view_.empty()) {
         cur_ = -1;
         eof_ = bof_ = true;
@@ -274,7 +280,8 @@ void TDataSet::First() {
 }
 
 void TDataSet::Next() {
-    if (!Active()) throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    if (!Active())
+        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
     if (view_.empty() || cur_ >= static_cast<int>(view_.size()) - 1) {
         eof_ = true;
         return;
@@ -285,7 +292,8 @@ void TDataSet::Next() {
 }
 
 void TDataSet::Prior() {
-    if (!Active()) throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    if (!Active())
+        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
     if (view_.empty() || cur_ <= 0) {
         bof_ = true;
         return;
@@ -296,7 +304,8 @@ void TDataSet::Prior() {
 }
 
 void TDataSet::Last() {
-    if (!Active()) throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    if (!Active())
+        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
     if (view_.empty()) {
         cur_ = -1;
         eof_ = bof_ = true;
@@ -315,12 +324,16 @@ void TDataSet::SetRecNo(int recNo) {
 
 bool TDataSet::Locate(const std::string& keyFields, const Variant& keyValues,
                       LocateOptions options) {
-    if (!Active()) throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    if (!Active())
+        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
     std::vector<TField*> keys;
-    for (const auto& k : rtl::SplitString(keyFields, ';')) keys.push_back(&FieldByName(rtl::Trim(k)));
+    for (const auto& k : rtl::SplitString(keyFields, ';'))
+        keys.push_back(&FieldByName(rtl::Trim(k)));
     std::vector<Variant> values;
-    if (keyValues.IsArray()) values = keyValues.Items();
-    else values.push_back(keyValues);
+    if (keyValues.IsArray())
+        values = keyValues.Items();
+    else
+        values.push_back(keyValues);
     if (values.size() < keys.size())
         throw EDatabaseError(Name + ": Locate needs one value for each key field");
     const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
@@ -398,8 +411,12 @@ bool TDataSet::RowMatchesFilter(const std::vector<Variant>& row) const {
                 ok = false;
                 break;
             }
-            bool r = c.op == "=" ? cmp == 0 : c.op == "<>" ? cmp != 0 : c.op == "<" ? cmp < 0
-                   : c.op == ">" ? cmp > 0 : c.op == "<=" ? cmp <= 0 : cmp >= 0;
+            bool r = c.op == "="    ? cmp == 0
+                     : c.op == "<>" ? cmp != 0
+                     : c.op == "<"  ? cmp < 0
+                     : c.op == ">"  ? cmp > 0
+                     : c.op == "<=" ? cmp <= 0
+                                    : cmp >= 0;
             if (!r) {
                 ok = false;
                 break;
@@ -439,7 +456,8 @@ void TDataSet::ApplyFilter() {
         for (auto& all : filterExpr_->anyOf)
             for (auto& c : all) {
                 TField& f = FieldByName(c.field);
-                if (f.Calculated()) throw EDatabaseError(Name + ": cannot filter on a calculated field");
+                if (f.Calculated())
+                    throw EDatabaseError(Name + ": cannot filter on a calculated field");
                 c.slot = f.slot_;
             }
     }
@@ -465,11 +483,14 @@ void TDataSet::CalculateFields() {
 
 const Variant& TDataSet::CurrentValue(const TField& f) const {
     static const Variant null = Variant::Null();
-    if (f.Calculated()) return f.slot_ < static_cast<int>(calc_.size()) ? calc_[static_cast<size_t>(f.slot_)] : null;
+    if (f.Calculated())
+        return f.slot_ < static_cast<int>(calc_.size()) ? calc_[static_cast<size_t>(f.slot_)]
+                                                        : null;
     if (state_ == DataSetState::Insert || state_ == DataSetState::Edit)
         return edit_[static_cast<size_t>(f.slot_)];
     if (cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return null;
-    return rows_[static_cast<size_t>(view_[static_cast<size_t>(cur_)])][static_cast<size_t>(f.slot_)];
+    return rows_[static_cast<size_t>(view_[static_cast<size_t>(cur_)])]
+                [static_cast<size_t>(f.slot_)];
 }
 
 void TDataSet::SetCurrentValue(TField& f, const Variant& v) {
@@ -477,13 +498,15 @@ void TDataSet::SetCurrentValue(TField& f, const Variant& v) {
         if (state_ != DataSetState::CalcFields && state_ != DataSetState::Insert &&
             state_ != DataSetState::Edit)
             throw EDatabaseError(Name + ": Field '" + f.FieldName() + "' cannot be modified");
-        if (f.slot_ >= static_cast<int>(calc_.size())) calc_.resize(static_cast<size_t>(f.slot_) + 1);
+        if (f.slot_ >= static_cast<int>(calc_.size()))
+            calc_.resize(static_cast<size_t>(f.slot_) + 1);
         calc_[static_cast<size_t>(f.slot_)] = f.Coerce(v);
         return;
     }
     if (state_ != DataSetState::Insert && state_ != DataSetState::Edit)
         throw EDatabaseError(Name + ": Dataset not in edit or insert mode");
-    if (f.ReadOnly) throw EDatabaseError(Name + ": Field '" + f.FieldName() + "' cannot be modified");
+    if (f.ReadOnly)
+        throw EDatabaseError(Name + ": Field '" + f.FieldName() + "' cannot be modified");
     edit_[static_cast<size_t>(f.slot_)] = f.Coerce(v);
     NotifyDataChange(&f);
 }
@@ -491,7 +514,8 @@ void TDataSet::SetCurrentValue(TField& f, const Variant& v) {
 // --- editing ---------------------------------------------------------------
 
 void TDataSet::Append() {
-    if (!Active()) throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    if (!Active())
+        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
     if (state_ == DataSetState::Insert || state_ == DataSetState::Edit) Post();
     edit_.assign(static_cast<size_t>(dataSlots_), Variant::Null());
     state_ = DataSetState::Insert;
@@ -522,8 +546,10 @@ void TDataSet::Post() {
     ApplyFilter();
     auto it = std::find(view_.begin(), view_.end(), target);
     bof_ = eof_ = false;
-    if (it != view_.end()) SetCursor(static_cast<int>(it - view_.begin()));
-    else if (!view_.empty()) SetCursor(0);
+    if (it != view_.end())
+        SetCursor(static_cast<int>(it - view_.begin()));
+    else if (!view_.empty())
+        SetCursor(0);
     else {
         cur_ = -1;
         eof_ = bof_ = true;
@@ -573,11 +599,13 @@ void TDataSet::DetachDataSource(TDataSource* ds) {
 }
 
 void TDataSet::NotifyDataChange(TField* field) {
-    for (TDataSource* ds : std::vector<TDataSource*>(sources_)) ds->DataChange(field);
+    for (TDataSource* ds : std::vector<TDataSource*>(sources_))
+        ds->DataChange(field);
 }
 
 void TDataSet::NotifyActiveChange() {
-    for (TDataSource* ds : std::vector<TDataSource*>(sources_)) ds->ActiveChange();
+    for (TDataSource* ds : std::vector<TDataSource*>(sources_))
+        ds->ActiveChange();
 }
 
 } // namespace data

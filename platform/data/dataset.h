@@ -39,7 +39,7 @@ public:
     TField& AddField(const std::string& fieldName, FieldType type, int size = 0,
                      FieldKind kind = FieldKind::Data);
     int FieldCount() const { return static_cast<int>(fields_.size()); }
-    TField& Fields(int i) const; // EListError outside the list
+    TField& Fields(int i) const;                           // EListError outside the list
     TField* FindField(const std::string& fieldName) const; // ignoring case
     // EDatabaseError "<Name>: Field '<name>' not found".
     TField& FieldByName(const std::string& fieldName) const;

@@ -29,11 +29,13 @@ void TDataSource::RemoveLink(TDataLink* link) {
 
 void TDataSource::DataChange(TField* field) {
     if (OnDataChange) OnDataChange(*this, field);
-    for (TDataLink* l : std::vector<TDataLink*>(links_)) l->DataChanged();
+    for (TDataLink* l : std::vector<TDataLink*>(links_))
+        l->DataChanged();
 }
 
 void TDataSource::ActiveChange() {
-    for (TDataLink* l : std::vector<TDataLink*>(links_)) l->ActiveChanged();
+    for (TDataLink* l : std::vector<TDataLink*>(links_))
+        l->ActiveChanged();
 }
 
 } // namespace data

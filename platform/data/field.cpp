@@ -34,26 +34,38 @@ Variant TField::Coerce(const Variant& v) const {
     switch (type_) {
     case FieldType::String:
     case FieldType::FixedChar:
-    case FieldType::WideString: return Variant(CutToChars(v.ToString(), size_));
-    case FieldType::Memo: return Variant(v.ToString());
-    case FieldType::Blob: return v.IsText() ? v : Variant::AnsiText(v.ToString());
+    case FieldType::WideString:
+        return Variant(CutToChars(v.ToString(), size_));
+    case FieldType::Memo:
+        return Variant(v.ToString());
+    case FieldType::Blob:
+        return v.IsText() ? v : Variant::AnsiText(v.ToString());
     case FieldType::SmallInt:
     case FieldType::ShortInt:
-    case FieldType::Byte: return Variant(static_cast<int16_t>(v.ToInt()));
+    case FieldType::Byte:
+        return Variant(static_cast<int16_t>(v.ToInt()));
     case FieldType::Integer:
     case FieldType::Word:
     case FieldType::LongWord:
-    case FieldType::AutoInc: return Variant(v.ToInt());
-    case FieldType::LargeInt: return Variant(v.ToInt64());
+    case FieldType::AutoInc:
+        return Variant(v.ToInt());
+    case FieldType::LargeInt:
+        return Variant(v.ToInt64());
     case FieldType::Float:
     case FieldType::Single:
-    case FieldType::BCD: return Variant(v.ToDouble());
-    case FieldType::Currency: return Variant::FromCurrency(v.ToDouble());
-    case FieldType::Date: return Variant::FromDate(std::trunc(v.ToDateTime()));
+    case FieldType::BCD:
+        return Variant(v.ToDouble());
+    case FieldType::Currency:
+        return Variant::FromCurrency(v.ToDouble());
+    case FieldType::Date:
+        return Variant::FromDate(std::trunc(v.ToDateTime()));
     case FieldType::Time:
-    case FieldType::DateTime: return Variant::FromDate(v.ToDateTime());
-    case FieldType::Boolean: return Variant(v.ToBool());
-    case FieldType::Unknown: return v;
+    case FieldType::DateTime:
+        return Variant::FromDate(v.ToDateTime());
+    case FieldType::Boolean:
+        return Variant(v.ToBool());
+    case FieldType::Unknown:
+        return v;
     }
     return v;
 }
@@ -63,16 +75,22 @@ Variant TField::Value() const {
     return dataset_->CurrentValue(*this);
 }
 
-bool TField::IsNull() const { return Value().IsClear(); }
+bool TField::IsNull() const {
+    return Value().IsClear();
+}
 
 std::string TField::AsString() const {
     Variant v = Value();
     if (v.IsClear()) return "";
     switch (type_) {
-    case FieldType::Date: return rtl::DateToStr(v.ToDateTime());
-    case FieldType::Time: return rtl::TimeToStr(v.ToDateTime());
-    case FieldType::DateTime: return rtl::DateTimeToStr(v.ToDateTime());
-    default: return v.ToString();
+    case FieldType::Date:
+        return rtl::DateToStr(v.ToDateTime());
+    case FieldType::Time:
+        return rtl::TimeToStr(v.ToDateTime());
+    case FieldType::DateTime:
+        return rtl::DateTimeToStr(v.ToDateTime());
+    default:
+        return v.ToString();
     }
 }
 

@@ -11,8 +11,7 @@ class TDataSet;
 
 class TField {
 public:
-    TField(std::string fieldName, FieldType type, int size = 0,
-           FieldKind kind = FieldKind::Data);
+    TField(std::string fieldName, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
 
     // Component name (e.g. "QryNmCarelDiCOD_CARE"); the column it shows is FieldName.
     std::string Name;
@@ -36,10 +35,10 @@ public:
     // variant; Null when the field is empty or there is no current row.
     rtl::Variant Value() const;
     bool IsNull() const;
-    std::string AsString() const;  // "" for Null
-    int32_t AsInteger() const;     // 0 for Null
-    int64_t AsLargeInt() const;    // 0 for Null
-    double AsFloat() const;        // 0 for Null
+    std::string AsString() const; // "" for Null
+    int32_t AsInteger() const;    // 0 for Null
+    int64_t AsLargeInt() const;   // 0 for Null
+    double AsFloat() const;       // 0 for Null
     rtl::TDateTime AsDateTime() const;
     bool AsBoolean() const;
     const std::string& AsBytes() const; // raw content of a blob or memo

@@ -7,27 +7,27 @@ namespace data {
 
 enum class FieldType : uint8_t {
     Unknown,
-    String,     // variable-length text with a size
-    FixedChar,  // fixed-width text with a size
+    String,    // variable-length text with a size
+    FixedChar, // fixed-width text with a size
     WideString,
-    SmallInt,   // signed 16-bit
-    Integer,    // signed 32-bit
-    Word,       // unsigned 16-bit
-    LongWord,   // unsigned 32-bit
-    ShortInt,   // signed 8-bit
-    Byte,       // unsigned 8-bit
-    LargeInt,   // signed 64-bit
+    SmallInt, // signed 16-bit
+    Integer,  // signed 32-bit
+    Word,     // unsigned 16-bit
+    LongWord, // unsigned 32-bit
+    ShortInt, // signed 8-bit
+    Byte,     // unsigned 8-bit
+    LargeInt, // signed 64-bit
     AutoInc,
     Boolean,
-    Float,      // double
+    Float, // double
     Single,
     Currency,
     BCD,
     Date,
     Time,
     DateTime,
-    Memo,       // text of any length
-    Blob,       // bytes
+    Memo, // text of any length
+    Blob, // bytes
 };
 
 enum class FieldKind : uint8_t { Data, Calculated };

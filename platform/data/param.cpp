@@ -16,21 +16,38 @@ void TParam::SetValue(const Variant& v) {
         switch (v.Type()) {
         case rtl::VarType::OleStr:
         case rtl::VarType::String:
-        case rtl::VarType::UString: type_ = FieldType::String; break;
+        case rtl::VarType::UString:
+            type_ = FieldType::String;
+            break;
         case rtl::VarType::ShortInt:
-        case rtl::VarType::SmallInt: type_ = FieldType::SmallInt; break;
+        case rtl::VarType::SmallInt:
+            type_ = FieldType::SmallInt;
+            break;
         case rtl::VarType::Byte:
         case rtl::VarType::Word:
-        case rtl::VarType::Integer: type_ = FieldType::Integer; break;
+        case rtl::VarType::Integer:
+            type_ = FieldType::Integer;
+            break;
         case rtl::VarType::LongWord:
         case rtl::VarType::Int64:
-        case rtl::VarType::UInt64: type_ = FieldType::LargeInt; break;
+        case rtl::VarType::UInt64:
+            type_ = FieldType::LargeInt;
+            break;
         case rtl::VarType::Single:
-        case rtl::VarType::Double: type_ = FieldType::Float; break;
-        case rtl::VarType::Currency: type_ = FieldType::Currency; break;
-        case rtl::VarType::Date: type_ = FieldType::DateTime; break;
-        case rtl::VarType::Boolean: type_ = FieldType::Boolean; break;
-        default: break;
+        case rtl::VarType::Double:
+            type_ = FieldType::Float;
+            break;
+        case rtl::VarType::Currency:
+            type_ = FieldType::Currency;
+            break;
+        case rtl::VarType::Date:
+            type_ = FieldType::DateTime;
+            break;
+        case rtl::VarType::Boolean:
+            type_ = FieldType::Boolean;
+            break;
+        default:
+            break;
         }
     }
     value_ = v.IsEmpty() ? Variant::Null() : v;

@@ -7,11 +7,13 @@ namespace data {
 
 appserver::AppServer& SDCOMConnection::AppServer() const {
     if (!server_)
-        throw rtl::EDatabaseError("Remote connection " + Name + " is not connected to an application server");
+        throw rtl::EDatabaseError("Remote connection " + Name +
+                                  " is not connected to an application server");
     return *server_;
 }
 
-rtl::Variant SDCOMConnection::Call(const std::string& method, std::vector<rtl::Variant>& args) const {
+rtl::Variant SDCOMConnection::Call(const std::string& method,
+                                   std::vector<rtl::Variant>& args) const {
     return AppServer().Call(method, args);
 }
 

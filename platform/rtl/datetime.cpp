@@ -45,17 +45,14 @@ TDateTime EncodeDate(int year, int month, int day) {
 
 void DecodeDate(TDateTime dt, uint16_t& year, uint16_t& month, uint16_t& day) {
     const int64_t d1 = 365, d4 = d1 * 4 + 1, d100 = d4 * 25 - 1, d400 = d100 * 4 + 1;
-    int64_t t = static_cast<int64_t>(std::trunc(dt)) + kDateDelta;
-    if (t <= 0) {
+    // Outside years 1 to 9999 (and for NaN) there is no date: all zero.
+    if (!(dt > -693594.0 && dt < 2958466.0)) {
         year = month = day = 0;
         return;
     }
-    --t;
-    int64_t y = 1;
-    while (t >= d400) {
-        t -= d400;
-        y += 400;
-    }
+    int64_t t = static_cast<int64_t>(std::trunc(dt)) + kDateDelta - 1;
+    int64_t y = 1 + t / d400 * 400;
+    t %= d400;
     int64_t i = t / d100, d = t % d100;
     if (i == 4) {
         --i;
@@ -101,6 +98,10 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec) {
 void DecodeTime(TDateTime dt, uint16_t& hour, uint16_t& min, uint16_t& sec, uint16_t& msec) {
     // Milliseconds of the day, rounded to the nearest millisecond as the
     // platform does when it stores a time stamp.
+    if (!std::isfinite(dt)) {
+        hour = min = sec = msec = 0;
+        return;
+    }
     int64_t ms = static_cast<int64_t>(std::llround(TimePart(dt) * kMsPerDay));
     if (ms >= static_cast<int64_t>(kMsPerDay)) ms = static_cast<int64_t>(kMsPerDay) - 1;
     hour = static_cast<uint16_t>(ms / 3600000);
@@ -112,6 +113,7 @@ void DecodeTime(TDateTime dt, uint16_t& hour, uint16_t& min, uint16_t& sec, uint
 }
 
 int DayOfWeek(TDateTime dt) {
+    if (!(dt > -693594.0 && dt < 2958466.0)) return 0; // no date: see DecodeDate
     int64_t t = static_cast<int64_t>(std::trunc(dt)) + kDateDelta;
     return static_cast<int>(t % 7) + 1;
 }

@@ -16,6 +16,7 @@ int DaysInMonth(int year, int month);
 // day that does not exist.
 TDateTime EncodeDate(int year, int month, int day);
 bool TryEncodeDate(int year, int month, int day, TDateTime& out);
+// All zero for a number outside years 1 to 9999.
 void DecodeDate(TDateTime dt, uint16_t& year, uint16_t& month, uint16_t& day);
 
 // Time of day without date; EConvertError "Invalid argument to time encode".
@@ -23,7 +24,7 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out);
 void DecodeTime(TDateTime dt, uint16_t& hour, uint16_t& min, uint16_t& sec, uint16_t& msec);
 
-// 1 = Sunday ... 7 = Saturday.
+// 1 = Sunday ... 7 = Saturday; 0 for a number outside years 1 to 9999.
 int DayOfWeek(TDateTime dt);
 
 // Whole days of the date part (toward zero) and the time of day (always >= 0).

@@ -104,6 +104,34 @@ int64_t StrToInt64(const std::string& s) {
     return v;
 }
 
+int32_t StrToIntDef(const std::string& s, int32_t def) {
+    int32_t v;
+    return TryStrToInt(s, v) ? v : def;
+}
+
+int64_t StrToInt64Def(const std::string& s, int64_t def) {
+    int64_t v;
+    return TryStrToInt64(s, v) ? v : def;
+}
+
+std::string IntToHex(int64_t v, int digits) {
+    static const char* hex = "0123456789ABCDEF";
+    uint64_t bits = static_cast<uint64_t>(v);
+    std::string r;
+    do {
+        r.insert(r.begin(), hex[bits & 15]);
+        bits >>= 4;
+    } while (bits);
+    if (static_cast<int>(r.size()) < digits)
+        r.insert(0, static_cast<size_t>(digits) - r.size(), '0');
+    return r;
+}
+
+double StrToFloatDef(const std::string& s, double def) {
+    double v;
+    return TryStrToFloat(s, v) ? v : def;
+}
+
 bool TryStrToFloat(const std::string& s, double& out, const TFormatSettings& fs) {
     // [sign] digits [sep digits] [e [sign] digits], at least one mantissa
     // digit, rewritten in the C form for from_chars (which, unlike strtod,

@@ -57,12 +57,19 @@ int32_t StrToInt(const std::string& s);
 bool TryStrToInt(const std::string& s, int32_t& out);
 int64_t StrToInt64(const std::string& s);
 bool TryStrToInt64(const std::string& s, int64_t& out);
+// The value of the text, or `def` where the strict conversion refuses it.
+int32_t StrToIntDef(const std::string& s, int32_t def);
+int64_t StrToInt64Def(const std::string& s, int64_t def);
+// Upper-case hexadecimal with at least `digits` digits; a negative value shows
+// its 64 bits.
+std::string IntToHex(int64_t v, int digits);
 // Strict, in the process's decimal separator; leading and trailing blanks
 // allowed, thousands separators not. EConvertError "'<text>' is not a valid
 // floating point value". "INF" and "NAN" are no numbers.
 double StrToFloat(const std::string& s);
 bool TryStrToFloat(const std::string& s, double& out);
 bool TryStrToFloat(const std::string& s, double& out, const TFormatSettings& fs);
+double StrToFloatDef(const std::string& s, double def);
 // General form: shortest text with up to 15 significant digits, scientific
 // when the exponent is above 15 or below -4 (1E15, 1E-5); "NAN", "INF".
 std::string FloatToStr(double v);
@@ -92,18 +99,24 @@ double Frac(double v);
 // --- dates ---------------------------------------------------------------
 // Date-time patterns: yyyy yy mmmm mmm mm m dddd ddd dd d hh h nn n ss s zzz z
 // am/pm a/p ampm c t tt ddddd dddddd, "/" and ":" as the separators, quoted
-// literals; letters in either case; m right after h means minutes.
+// literals; letters in either case; m or mm after an h token (separators and
+// literals between) means minutes; a marker anywhere makes the hours 12-hour
+// ones and keeps the pattern's own case ("AM/PM" gives "PM", "am/pm" "pm").
+// An empty pattern is "c".
 std::string FormatDateTime(const std::string& pattern, TDateTime dt);
 std::string FormatDateTime(const std::string& pattern, TDateTime dt, const TFormatSettings& fs);
 std::string DateToStr(TDateTime dt);
 std::string TimeToStr(TDateTime dt);
 std::string DateTimeToStr(TDateTime dt); // the time only when it is not midnight
 // Parse three numbers in the short date format's order of year, month and
-// day, split by the date separator, "-", "/" or "."; a year of one or two
-// digits lands in the century window. The date-time forms take an optional
-// time "h:n[:s[.z]]" with an optional AM/PM after it (a time alone is a time
-// of 30 December 1899). Blanks around the text are allowed. EConvertError
-// "'<text>' is not a valid date" (time, date and time).
+// day, split by the date separator, "-", "/" or "."; a first number of three
+// or four digits is a year whatever the order (ISO text always reads); a year
+// of one or two digits lands in the century window. The date-time forms take
+// an optional time "h:n[:s[.z]]" with an optional AM/PM after it (a time
+// alone is a time of 30 December 1899). Blanks around the text are allowed.
+// EConvertError "'<text>' is not a valid date" (time, date and time). For
+// database text, independent of the process's settings, pass
+// TFormatSettings{}.
 TDateTime StrToDate(const std::string& s);
 bool TryStrToDate(const std::string& s, TDateTime& out);
 bool TryStrToDate(const std::string& s, TDateTime& out, const TFormatSettings& fs);

@@ -96,7 +96,11 @@ bool ScanDate(Scanner& sc, const TFormatSettings& fs, TDateTime& out) {
         if (!sc.Number(v[k], len[k], 4)) return false;
     }
     int y, m, d, ylen;
-    switch (OrderOf(fs.ShortDateFormat)) {
+    DateOrder order = OrderOf(fs.ShortDateFormat);
+    // A first number of three or four digits can only be a year: ISO text
+    // ("2024-03-05", as the databases write dates) reads whatever the order.
+    if (len[0] > 2) order = DateOrder::YMD;
+    switch (order) {
     case DateOrder::YMD:
         y = v[0], ylen = len[0], m = v[1], d = v[2];
         break;

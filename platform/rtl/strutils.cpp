@@ -1,5 +1,7 @@
 #include "platform/rtl/strutils.h"
 
+#include <algorithm>
+
 namespace rtl {
 
 namespace {
@@ -56,6 +58,16 @@ bool SameText(const std::string& a, const std::string& b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (Up(a[i]) != Up(b[i])) return false;
     return true;
+}
+
+int CompareText(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(Up(a[i]));
+        unsigned char y = static_cast<unsigned char>(Up(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 // Latin-1 letters in UTF-8: U+00C0..U+00DE (C3 80..C3 9E) are the capitals

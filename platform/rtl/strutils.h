@@ -13,6 +13,8 @@ std::string TrimRight(const std::string& s);
 std::string UpperCase(const std::string& s);
 std::string LowerCase(const std::string& s);
 bool SameText(const std::string& a, const std::string& b);
+// Ordering ignoring ASCII case: < 0, 0, > 0.
+int CompareText(const std::string& a, const std::string& b);
 // Case folding that also takes the accented letters of Latin-1 (á and Á, ñ and
 // Ñ, ü and Ü, ÿ and Ÿ ...); other characters pass unchanged.
 std::string AnsiUpperCase(const std::string& s);

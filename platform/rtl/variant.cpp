@@ -351,6 +351,10 @@ int Variant::Compare(const Variant& o) const {
         return arr_.size() < o.arr_.size() ? -1 : (arr_.size() > o.arr_.size() ? 1 : 0);
     }
     if (IsText() && o.IsText()) return s_ < o.s_ ? -1 : (s_ > o.s_ ? 1 : 0);
+    // A date against a text reads the text as a date (and raises when it is
+    // none), as a number against a text reads it as a number.
+    if (type_ == VarType::Date && o.IsText()) return Sign(d_, o.ToDateTime());
+    if (IsText() && o.type_ == VarType::Date) return Sign(ToDateTime(), o.d_);
     if (IsEmpty() && o.IsText()) return o.s_.empty() ? 0 : -1;
     if (IsText() && o.IsEmpty()) return s_.empty() ? 0 : 1;
     if (IsEmpty() && o.IsEmpty()) return 0;

@@ -51,6 +51,10 @@ public:
     Variant(uint16_t v);
     Variant(uint32_t v);
     Variant(uint64_t v);
+    // long long is a type of its own beside int64_t (long) here; without
+    // these, Variant(5LL) would be ambiguous.
+    Variant(long long v) : Variant(static_cast<int64_t>(v)) {}
+    Variant(unsigned long long v) : Variant(static_cast<uint64_t>(v)) {}
     Variant(float v);
     Variant(double v);
     Variant(const char* v);

@@ -198,7 +198,8 @@ TEST_P(ReConsultarTest, DirectQueryOverloadsBehaveTheSame) {
     data::SQuery sq;
     sq.Name = "QryDirecta";
     sq.Connection = &dbc;
-    sq.SetSQL({"select nom_prot from nm_tprot where cod_empr = :COD_EMPR and cod_prot = :COD_PROT"});
+    sq.SetSQL(
+        {"select nom_prot from nm_tprot where cod_empr = :COD_EMPR and cod_prot = :COD_PROT"});
     ASSERT_EQ(sq.ParamCount(), 2);
     sq.Params[0].SetDataType(FieldType::SmallInt);
     sq.Params[1].SetDataType(FieldType::SmallInt);

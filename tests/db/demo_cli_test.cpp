@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -137,6 +144,27 @@ TEST_F(DemoCli, UnusablePathsFailWithTheSystemsReasonAndLeaveNothing) {
               std::string::npos)
         << r.output;
     EXPECT_EQ(Entries(), 1u); // the directory itself, no temporary database
+}
+
+TEST_F(DemoCli, AnInterruptedRunLeavesNoFile) {
+    const std::string binary = Binary();
+    const std::string out = Path("big.db");
+    std::vector<std::string> args = {binary, "--employees", "100000", "--out", out};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    // Wait until the temporary file exists, then stop the run.
+    for (int i = 0; i < 200 && Entries() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(Entries(), 0u);
 }
 
 TEST_F(DemoCli, HelpPrintsTheUsage) {

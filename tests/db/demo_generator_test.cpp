@@ -131,6 +131,62 @@ TEST(DemoGenerator, MainCompanyHasTheRequestedEmployeesAndPayrollOfThreeYears) {
     sqlite3_close(db);
 }
 
+// A PostgreSQL database refuses a text longer than its column or a number outside its type,
+// where SQLite stores it silently: every generated value must fit its declared type.
+TEST(DemoGenerator, EveryValueFitsItsDeclaredType) {
+    sqlite3* db = demo_test::Generate(Small(9, 80));
+    sqlite3_stmt* cols = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT m.name, c.name, upper(c.type) FROM sqlite_master m, "
+                                 "pragma_table_info(m.name) c WHERE m.type = 'table'",
+                                 -1, &cols, nullptr),
+              SQLITE_OK);
+    int checked = 0;
+    while (sqlite3_step(cols) == SQLITE_ROW) {
+        const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(cols, 0));
+        const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(cols, 1));
+        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(cols, 2));
+        std::string bad;
+        const auto open = type.find('(');
+        if (type.rfind("CHAR", 0) == 0 || type.rfind("VARCHAR", 0) == 0) {
+            const std::string n = type.substr(open + 1, type.find(')') - open - 1);
+            bad = "typeof(" + column + ") <> 'text' or length(" + column + ") > " + n;
+        } else if (type == "SMALLINT") {
+            bad = "typeof(" + column + ") <> 'integer' or " + column +
+                  " not between -32768 and 32767";
+        } else if (type == "INTEGER") {
+            bad = "typeof(" + column + ") <> 'integer' or " + column +
+                  " not between -2147483648 and 2147483647";
+        } else if (type.rfind("NUMERIC", 0) == 0) {
+            const int precision = std::stoi(type.substr(open + 1));
+            const int scale = std::stoi(type.substr(type.find(',') + 1));
+            bad = "typeof(" + column + ") not in ('integer', 'real') or abs(" + column + ") >= 1e" +
+                  std::to_string(precision - scale) + " or round(" + column + ", " +
+                  std::to_string(scale) + ") <> " + column;
+        } else if (type == "DATE") {
+            bad = column + " not glob '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' or date(" +
+                  column + ") is not " + column;
+        } else if (type == "TIMESTAMP") {
+            bad = "(" + column + " not glob '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' or date(" +
+                  column + ") is not " + column + ") and (" + column +
+                  " not glob '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] "
+                  "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'"
+                  " or datetime(" +
+                  column + ") is not " + column + " or " + column + " like '% 00:00:00')";
+        } else {
+            continue;
+        }
+        ++checked;
+        EXPECT_EQ(demo_test::Scalar(db, "select count(*) from " + table + " where " + column +
+                                            " is not null and (" + bad + ")"),
+                  0)
+            << table << "." << column << " " << type;
+    }
+    sqlite3_finalize(cols);
+    sqlite3_close(db);
+    EXPECT_GT(checked, 300);
+}
+
 TEST(SplitMix64, KnownSequence) {
     // The published reference values of SplitMix64 for seed 0 pin the generator down.
     db::SplitMix64 rng(0);

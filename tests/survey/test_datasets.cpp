@@ -102,3 +102,40 @@ TEST_F(SurveyDatasetsTest, CompanyHeaderAndContractsMatchThePayrollTables) {
 }
 
 } // namespace
+
+namespace {
+
+// The location row names its department and municipality through the
+// general library; a municipality missing from the political division
+// prints "NO EXISTE".
+TEST(SurveyLocation, DepartmentAndMunicipalityNamesAreCalculated) {
+    testing_support::SchemaDb db({
+        "INSERT INTO gn_paise (cod_pais, nom_pais) VALUES (169, 'COLOMBIA')",
+        "INSERT INTO gn_divip VALUES (169, 11, 0, 0, 'BOGOTÁ, D.C.', NULL, NULL, NULL)",
+        "INSERT INTO gn_divip VALUES (169, 11, 1, 0, 'BOGOTÁ, D.C.', NULL, NULL, NULL)",
+        "INSERT INTO gn_divip VALUES (169, 76, 0, 0, 'VALLE DEL CAUCA', NULL, NULL, NULL)",
+        "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
+        "VALUES (1, '601 555', 169, 11, 1, 0)",
+        "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
+        "VALUES (3, NULL, 169, 76, 892, 0)",
+    });
+    auto server = std::make_shared<appserver::AppServer>(appserver::OpenSqlite(db.path(), true));
+    data::SDCOMConnection conn(server);
+    TDtmGnLibre lib;
+    DtmGnLibre = &lib;
+    TDtmNmRuvex dtm;
+    dtm.ResolverConexion(&conn);
+    lib.ReConsultar(dtm.QryNmParss, {Variant("1")});
+    EXPECT_EQ(dtm.QryNmParss.FieldByName("DtfNmbDpto").AsString(), "BOGOTÁ, D.C.");
+    EXPECT_EQ(dtm.QryNmParss.FieldByName("DtfNmbMpio").AsString(), "BOGOTÁ, D.C.");
+    lib.ReConsultar(dtm.QryNmParss, {Variant("3")});
+    EXPECT_EQ(dtm.QryNmParss.FieldByName("DtfNmbDpto").AsString(), "VALLE DEL CAUCA");
+    EXPECT_EQ(dtm.QryNmParss.FieldByName("DtfNmbMpio").AsString(), "NO EXISTE");
+    // A company without a location row: open and empty.
+    lib.ReConsultar(dtm.QryNmParss, {Variant("2")});
+    EXPECT_TRUE(dtm.QryNmParss.Active());
+    EXPECT_TRUE(dtm.QryNmParss.IsEmpty());
+    DtmGnLibre = nullptr;
+}
+
+} // namespace

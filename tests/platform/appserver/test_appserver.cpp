@@ -65,9 +65,9 @@ TEST_P(AppServerTest, ProviderRunsTheClientsStatementWithBoundParameters) {
 TEST_P(AppServerTest, ColumnTypesMapBackToFieldTypes) {
     auto rs = server->RunProvider("DtsPTemporal", "select * from typed", {});
     ASSERT_EQ(rs.rows.size(), 2u);
-    const FieldType expected[] = {FieldType::SmallInt, FieldType::Integer,  FieldType::LargeInt,
-                                  FieldType::Float,    FieldType::Float,    FieldType::FixedChar,
-                                  FieldType::String,   FieldType::Date,     FieldType::DateTime,
+    const FieldType expected[] = {FieldType::SmallInt, FieldType::Integer, FieldType::LargeInt,
+                                  FieldType::Float,    FieldType::Float,   FieldType::FixedChar,
+                                  FieldType::String,   FieldType::Date,    FieldType::DateTime,
                                   FieldType::Memo,     FieldType::Blob};
     ASSERT_EQ(rs.columns.size(), std::size(expected));
     for (size_t i = 0; i < rs.columns.size(); ++i)
@@ -81,17 +81,19 @@ TEST_P(AppServerTest, ColumnTypesMapBackToFieldTypes) {
     EXPECT_DOUBLE_EQ(r[3].ToDouble(), 1234.5);
     EXPECT_EQ(r[7].Type(), rtl::VarType::Date);
     EXPECT_DOUBLE_EQ(r[7].ToDateTime(), rtl::EncodeDate(2024, 12, 31));
-    EXPECT_DOUBLE_EQ(r[8].ToDateTime(), rtl::EncodeDate(2024, 2, 29) + rtl::EncodeTime(13, 45, 10, 0));
+    EXPECT_DOUBLE_EQ(r[8].ToDateTime(),
+                     rtl::EncodeDate(2024, 2, 29) + rtl::EncodeTime(13, 45, 10, 0));
     EXPECT_EQ(r[10].RawText(), std::string("\x00\xFF\x10", 3));
-    for (const auto& v : rs.rows[1]) EXPECT_TRUE(v.IsNull());
+    for (const auto& v : rs.rows[1])
+        EXPECT_TRUE(v.IsNull());
 }
 
 TEST_P(AppServerTest, ExpressionColumnsTakeTheTypeOfTheirValues) {
-    auto rs = server->RunProvider(
-        "DtsPTemporal",
-        "select count(*) as n, sum(cod_empl) as s, max(nro_cont) as m, sum(cod_empl * 0) + 0.5 as f, "
-        "sum(case when 1 = 0 then 1 end) as empty from nm_contr",
-        {});
+    auto rs = server->RunProvider("DtsPTemporal",
+                                  "select count(*) as n, sum(cod_empl) as s, max(nro_cont) as m, "
+                                  "sum(cod_empl * 0) + 0.5 as f, "
+                                  "sum(case when 1 = 0 then 1 end) as empty from nm_contr",
+                                  {});
     ASSERT_EQ(rs.rows.size(), 1u);
     EXPECT_EQ(rs.columns[0].type, FieldType::Integer);
     EXPECT_EQ(rs.rows[0][0].ToInt(), 4);
@@ -129,9 +131,9 @@ TEST_P(AppServerTest, SecondStatementIsRefused) {
 
 TEST_P(AppServerTest, QuoteInAValueIsDataNotSql) {
     const std::string hostile = "x' OR '1'='1";
-    auto bound = server->RunProvider("DtsPTemporal",
-                                     "select * from nm_carel where COD_CARE = :COD_CARE",
-                                     {{"COD_CARE", FieldType::String, Variant(hostile)}});
+    auto bound =
+        server->RunProvider("DtsPTemporal", "select * from nm_carel where COD_CARE = :COD_CARE",
+                            {{"COD_CARE", FieldType::String, Variant(hostile)}});
     EXPECT_TRUE(bound.rows.empty());
     auto literal = server->RunProvider(
         "DtsPTemporal", "select * from nm_carel where COD_CARE = " + rtl::QuotedStr(hostile), {});
@@ -161,8 +163,9 @@ TEST_P(AppServerTest, RejectedStatementNamesProviderAndDatabaseAndCarriesItsMess
 }
 
 TEST_P(AppServerTest, MissingParameterIsAnError) {
-    EXPECT_THROW(server->RunProvider("DtsPTemporal", "select * from nm_carel where COD_EMPR = :X", {}),
-                 rtl::EDatabaseError);
+    EXPECT_THROW(
+        server->RunProvider("DtsPTemporal", "select * from nm_carel where COD_EMPR = :X", {}),
+        rtl::EDatabaseError);
 }
 
 // Dates written into the text in the short date format compare with the

@@ -70,7 +70,7 @@ TEST(ServerAddress, HostAndPortOfTheSessionsServerArgument) {
     }
 }
 
-TEST(SessionConnection, UnknownProtocolAndMalformedServerAreClearErrors) {
+TEST(SessionConnection, MalformedServerAndEmptyAliasAreClearErrors) {
     auto message = [](auto&& f) {
         try {
             f();
@@ -79,14 +79,10 @@ TEST(SessionConnection, UnknownProtocolAndMalformedServerAreClearErrors) {
         }
         return std::string("no error");
     };
-    EXPECT_EQ(message([] { appserver::ConnectAppServer("oracle", "x", "h:1", "u", "p"); }),
-              "Unknown connection protocol \"oracle\"");
-    EXPECT_EQ(message([] { appserver::ConnectAppServer("postgresql", "nomina", "h:x", "u", "p"); }),
+    EXPECT_EQ(message([] { appserver::ConnectPostgres("nomina", "h:x", "u", "p"); }),
               "Application server \"h:x\" is not of the form host:port");
-    EXPECT_NE(message([] {
-                  appserver::ConnectAppServer("sqlite", "/nonexistent/n.db", "", "", "");
-              }).find("/nonexistent/n.db"),
-              std::string::npos);
+    EXPECT_EQ(message([] { appserver::ConnectPostgres(" ", "h:5432", "u", "p"); }),
+              "Connection alias is empty: it must name the payroll database");
 }
 
 // Nothing listens on port 1 of the loopback: refused at once, no server needed.

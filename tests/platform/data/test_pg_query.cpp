@@ -66,18 +66,17 @@ TEST_F(PgDirect, PortParameterAndBadParametersAreClearErrors) {
 }
 
 TEST_F(PgDirect, SessionWithProtocolPostgresqlReachesTheDatabaseReadOnly) {
-    auto app = appserver::ConnectAppServer("postgresql", db->name(),
-                                           server.host + ":" + std::to_string(server.port),
-                                           server.user, server.password);
+    auto app = appserver::ConnectPostgres(
+        db->name(), server.host + ":" + std::to_string(server.port), server.user, server.password);
     EXPECT_EQ(app->backend().DriverId(), "PG");
     auto rs = app->RunProvider("DtsPGnEmpre", "select nom_empr from gn_empre", {});
     ASSERT_EQ(rs.rows.size(), 1u);
     EXPECT_EQ(rs.rows[0][0].ToString(), "Manufacturas Andinas");
     EXPECT_THROW(app->RunProvider("DtsPTemporal", "delete from gn_empre", {}), rtl::EDatabaseError);
     try {
-        appserver::ConnectAppServer("postgresql", "no_such_database_here",
-                                    server.host + ":" + std::to_string(server.port), server.user,
-                                    "s3creto-Pw");
+        appserver::ConnectPostgres("no_such_database_here",
+                                   server.host + ":" + std::to_string(server.port), server.user,
+                                   "s3creto-Pw");
         FAIL();
     } catch (const rtl::EDatabaseError& e) {
         std::string m = e.what();

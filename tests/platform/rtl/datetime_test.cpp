@@ -71,6 +71,17 @@ TEST(DateTime, TimeOfDay) {
     EXPECT_EQ(z, 999);
 }
 
+TEST(DateTime, NumbersWithoutADate) {
+    uint16_t y = 1, m = 1, d = 1, h = 1, n = 1, s = 1, z = 1;
+    for (double v : {1e15, -1e300, -693594.0, 2958466.0, std::nan("")}) {
+        DecodeDate(v, y, m, d);
+        EXPECT_EQ(y + m + d, 0) << v;
+        EXPECT_EQ(DayOfWeek(v), 0) << v;
+    }
+    DecodeTime(std::nan(""), h, n, s, z);
+    EXPECT_EQ(h + n + s + z, 0);
+}
+
 TEST(DateTime, Clock) {
     TDateTime now = Now();
     EXPECT_GT(now, EncodeDate(2020, 1, 1));

@@ -89,8 +89,9 @@ TEST_P(StrToFloatTest, ReadsBackWhatFloatToStrWrites) {
 INSTANTIATE_TEST_SUITE_P(Settings, StrToFloatTest,
                          ::testing::Values(Numbers::Comma, Numbers::Point), ParamName);
 
-TEST(StrToFloat, RaisesNamingTheText) {
-    ResetFormatSettings();
+class StrToFloatDefaults : public SettingsTest {};
+
+TEST_F(StrToFloatDefaults, RaisesNamingTheText) {
     try {
         StrToFloat("1.5");
         FAIL();
@@ -158,6 +159,16 @@ TEST(StrToInt, SixtyFourBits) {
     EXPECT_EQ(v, 3000000000LL);
     EXPECT_FALSE(TryStrToInt64("9223372036854775808", v));
     EXPECT_FALSE(TryStrToInt64("$10000000000000000", v));
+}
+
+TEST(StrToInt, DefaultsAndHex) {
+    EXPECT_EQ(StrToIntDef("12", -1), 12);
+    EXPECT_EQ(StrToIntDef("12 ", -1), -1);
+    EXPECT_EQ(StrToInt64Def("x", 5), 5);
+    EXPECT_EQ(StrToFloatDef("1.5", 9), 9); // the default decimal separator is ","
+    EXPECT_EQ(IntToHex(255, 4), "00FF");
+    EXPECT_EQ(IntToHex(0, 0), "0");
+    EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFFFFFFFFFF");
 }
 
 TEST(StrToInt, RaisesNamingTheText) {

@@ -40,8 +40,13 @@ TEST_F(ParseDateTest, DatesInTheShortDateOrder) {
           {"0024-03-05", 24, 3, 5}}},
         {"dd/MM/yyyy",
          '/',
-         {{"05/03/2024", 2024, 3, 5}, {"5-3-2024", 2024, 3, 5}, {"31.12.99", 1999, 12, 31}}},
-        {"m/d/yy", '/', {{"03/05/2024", 2024, 3, 5}, {"12/31/2000", 2000, 12, 31}}},
+         {{"05/03/2024", 2024, 3, 5},
+          {"5-3-2024", 2024, 3, 5},
+          {"31.12.99", 1999, 12, 31},
+          {"2024-03-05", 2024, 3, 5}}},
+        {"m/d/yy",
+         '/',
+         {{"03/05/2024", 2024, 3, 5}, {"12/31/2000", 2000, 12, 31}, {"2000-12-31", 2000, 12, 31}}},
         {"yyyy_mm_dd", '_', {{"2024_03_05", 2024, 3, 5}, {"2024-03-05", 2024, 3, 5}}},
     };
     for (const auto& o : orders) {
@@ -84,6 +89,18 @@ TEST_F(ParseDateTest, RefusesWhatIsNoDate) {
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'31/02/2024' is not a valid date");
     }
+}
+
+TEST_F(ParseDateTest, DatabaseTextWhateverTheProcessSettings) {
+    auto& fs = FormatSettings();
+    fs.ShortDateFormat = "mm/dd/yyyy";
+    fs.DateSeparator = '/';
+    fs.TimeSeparator = '.';
+    TDateTime v;
+    ASSERT_TRUE(TryStrToDateTime("2024-03-05 14:07:09", v, TFormatSettings{}));
+    EXPECT_DOUBLE_EQ(v, EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0));
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", v, TFormatSettings{}), "2024-03-05 14:07:09");
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", v), "2024-03-05 14.07.09");
 }
 
 TEST_F(ParseDateTest, TwoDigitYearsLandInTheCenturyWindow) {

@@ -36,7 +36,11 @@ TEST(Case, AsciiAndLatinLetters) {
     EXPECT_FALSE(SameText("código", "CÓDIGO"));
     EXPECT_TRUE(AnsiSameText("código", "CÓDIGO"));
     EXPECT_FALSE(SameText("abc", "abcd"));
-    std::string cut = "\xC3"; // a lone lead byte passes unchanged
+    EXPECT_LT(CompareText("abc", "ABD"), 0);
+    EXPECT_EQ(CompareText("abc", "ABC"), 0);
+    EXPECT_GT(CompareText("abcd", "ABC"), 0);
+    EXPECT_GT(CompareText("a_", "az"), 0); // folded to capitals: "_" sorts after "Z"
+    std::string cut = "\xC3";             // a lone lead byte passes unchanged
     EXPECT_EQ(AnsiUpperCase(cut), cut);
 }
 

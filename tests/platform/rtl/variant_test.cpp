@@ -23,7 +23,11 @@ TEST_P(VariantNumbersTest, TextToNumberInTheProcessFormat) {
         Variant v(In(c.text));
         EXPECT_EQ(v.ToInt(), c.i) << c.text;
         EXPECT_EQ(v.ToInt64(), c.i) << c.text;
-        if (std::string(c.text) != "$10") EXPECT_DOUBLE_EQ(v.ToDouble(), c.d) << c.text;
+        if (std::string(c.text) == "$10") {
+            EXPECT_THROW(v.ToDouble(), EVariantTypeCastError); // hex is for integers only
+        } else {
+            EXPECT_DOUBLE_EQ(v.ToDouble(), c.d) << c.text;
+        }
     }
     EXPECT_EQ(Variant(2.5).ToString(), In("2,5"));
     EXPECT_EQ(Variant(1.0f / 3).ToString(), In("0,3333333"));
@@ -147,6 +151,10 @@ TEST_F(VariantTest, Equality) {
         {Variant(), Variant(""), true},
         {Variant(), Variant(0), true},
         {Variant(true), Variant(-1), true},
+        {Variant::FromDate(45356), Variant("2024-03-05"), true},
+        {Variant::FromDate(45356.5), Variant("2024-03-05 12:00"), true},
+        {Variant::FromDate(45356), Variant("2024-03-06"), false},
+        {Variant(5LL), Variant(5ULL), true},
         {Variant({1, "a"}), Variant({1, "a"}), true},
         {Variant({1, "a"}), Variant({1, "b"}), false},
     };
@@ -156,6 +164,7 @@ TEST_F(VariantTest, Equality) {
     }
     EXPECT_THROW((void)(Variant(5) == Variant("abc")), EVariantTypeCastError);
     EXPECT_THROW((void)(Variant("abc") == Variant(5.5)), EVariantTypeCastError);
+    EXPECT_THROW((void)(Variant::FromDate(1) == Variant("x")), EVariantTypeCastError);
     EXPECT_LT(Variant::Null().Compare(Variant(-1e300)), 0);
     EXPECT_LT(Variant(2).Compare(Variant("10")), 0); // as numbers, not as texts
 }

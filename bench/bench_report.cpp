@@ -1,0 +1,132 @@
+// Report engine figures: a one-page report of 300 variable requests (the
+// size of the annual survey) and a 10,000-row list, each prepared and
+// exported to PDF. Targets: the page under 50 ms; the list prepared under
+// 1 s, exported under 3 s, peak memory under 200 MB (peak_rss_mb).
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "platform/report/memory_dataset.h"
+#include "platform/report/report.h"
+
+namespace {
+
+double peakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// 100 cells of one variable each and 100 totals of two: 300 requests.
+QByteArray onePageTemplate() {
+    std::string vars, cells;
+    for (int i = 0; i < 200; ++i)
+        vars += "<variable name=\"V" + std::to_string(i) + "\"/>";
+    for (int i = 0; i < 100; ++i) {
+        double x = (i % 5) * 39, y = (i / 5) * 12;
+        std::string pos =
+            "y=\"" + std::to_string(y) + "\" w=\"19\" h=\"5\" frame=\"all\" numberFormat=\"%2.0n\"";
+        cells += "<text name=\"C" + std::to_string(i) + "\" x=\"" + std::to_string(x) + "\" " +
+                 pos + " text=\"[V" + std::to_string(i) + "]\"/>";
+        cells += "<text name=\"S" + std::to_string(i) + "\" x=\"" + std::to_string(x + 19) + "\" " +
+                 pos + " text=\"[&lt;V" + std::to_string(i + 100) + "&gt;+&lt;V" +
+                 std::to_string(i) + "&gt;]\"/>";
+    }
+    return QByteArray::fromStdString(
+        "<report name=\"Pagina\" version=\"1\"><variables><category name=\" Globales\">" + vars +
+        "</category></variables><datasets><dataset name=\"Q\"/></datasets>"
+        "<pageHeader name=\"PH\" height=\"10\"><text name=\"P\" w=\"50\" h=\"5\" text=\"Página "
+        "[PAGE#]\"/></pageHeader>"
+        "<masterData name=\"M\" dataset=\"Q\" height=\"250\">" +
+        cells + "</masterData></report>");
+}
+
+QByteArray listTemplate() {
+    return QByteArray(R"(<report name="Lista" version="1">
+      <datasets><dataset name="Q"/></datasets>
+      <pageHeader name="PH" height="12"><text name="P" w="50" h="5" style="bold" text="Página [PAGE#]"/></pageHeader>
+      <masterData name="M" dataset="Q" height="5">
+        <text name="N" w="15" h="5" halign="right" text="[&lt;LINE&gt;]"/>
+        <text name="C" x="15" w="25" h="5" text="[Q.cod]"/>
+        <text name="T" x="40" w="110" h="5" text="[Q.txt]">
+          <highlight condition="(&lt;LINE&gt; MOD 2)&lt;&gt;0" fill="15329769"/></text>
+        <text name="V" x="150" w="45" h="5" halign="right" numberFormat="%2.0n" text="[Q.val]"/>
+        <footer name="F" height="6"><text name="S" x="150" w="45" h="5" numberFormat="%2.0n"
+          text="[SUM(&lt;Q.&quot;val&quot;&gt;,M,1)]"/></footer>
+      </masterData>
+      <pageFooter name="PF" height="8"><text name="U" w="80" h="5" text="Tarvel by Velanta"/></pageFooter>
+    </report>)");
+}
+
+struct OnePage {
+    report::Report rpt;
+    report::MemoryDataset q{{"x"}};
+    OnePage() {
+        q.addRow({int32_t(1)});
+        rpt.loadTemplateFromData(onePageTemplate(), "pagina.xml");
+        rpt.setDataset("Q", &q);
+        rpt.setGetValue([](const std::string&, rtl::Variant& v) { v = 1234.0; });
+    }
+};
+
+struct List {
+    report::Report rpt;
+    report::MemoryDataset q{{"cod", "txt", "val"}};
+    List() {
+        for (int i = 0; i < 10000; ++i)
+            q.addRow({"E" + std::to_string(i), "Línea de la lista número " + std::to_string(i),
+                      int32_t(i * 3)});
+        rpt.loadTemplateFromData(listTemplate(), "lista.xml");
+        rpt.setDataset("Q", &q);
+    }
+};
+
+void BM_OnePagePrepare(benchmark::State& state) {
+    OnePage p;
+    for (auto _ : state)
+        p.rpt.prepareReport();
+    state.counters["pages"] = p.rpt.prepared().pageCount();
+}
+BENCHMARK(BM_OnePagePrepare)->Unit(benchmark::kMillisecond);
+
+void BM_OnePagePrepareAndPdf(benchmark::State& state) {
+    OnePage p;
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        p.rpt.prepareReport();
+        p.rpt.exportTo("PDF", dir.filePath("p.pdf"));
+    }
+}
+BENCHMARK(BM_OnePagePrepareAndPdf)->Unit(benchmark::kMillisecond);
+
+void BM_ListPrepare(benchmark::State& state) {
+    List l;
+    for (auto _ : state)
+        l.rpt.prepareReport();
+    state.counters["pages"] = l.rpt.prepared().pageCount();
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_ListPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ListPdfExport(benchmark::State& state) {
+    List l;
+    l.rpt.prepareReport();
+    QTemporaryDir dir;
+    for (auto _ : state)
+        l.rpt.exportTo("PDF", dir.filePath("l.pdf"));
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_ListPdfExport)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

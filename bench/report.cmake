@@ -1,0 +1,3 @@
+if(TARGET tarvel_report)
+  tarvel_bench(report SOURCES bench_report.cpp LIBS tarvel_report)
+endif()

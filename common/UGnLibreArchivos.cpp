@@ -1,0 +1,172 @@
+// Settings of Textos.ini and numbered file names of the general library.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "common/UGnLibre.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strutils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One value of an INI file, read anew at each call so that a change of the
+// installation's settings is seen at once. Sections and keys ignore case, as
+// the settings files were always read; a missing file, section or key gives
+// the default.
+std::string LeerIni(const std::string& path, const std::string& seccion, const std::string& clave,
+                    const std::string& defecto) {
+    std::ifstream in(path);
+    if (!in) return defecto;
+    std::string linea;
+    bool enSeccion = false;
+    bool primera = true;
+    while (std::getline(in, linea)) {
+        // Files saved by Windows editors may start with a UTF-8 byte order mark.
+        if (primera && linea.rfind("\xEF\xBB\xBF", 0) == 0) linea.erase(0, 3);
+        primera = false;
+        std::string t = rtl::Trim(linea);
+        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+        if (t.front() == '[') {
+            size_t fin = t.find(']');
+            enSeccion =
+                fin != std::string::npos && rtl::SameText(rtl::Trim(t.substr(1, fin - 1)), seccion);
+            continue;
+        }
+        if (!enSeccion) continue;
+        size_t igual = t.find('=');
+        if (igual == std::string::npos) continue;
+        if (!rtl::SameText(rtl::Trim(t.substr(0, igual)), clave)) continue;
+        std::string valor = rtl::Trim(t.substr(igual + 1));
+        if (valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'') &&
+            valor.back() == valor.front())
+            valor = valor.substr(1, valor.size() - 2);
+        return valor;
+    }
+    return defecto;
+}
+
+// A dangling symbolic link counts as an existing name: handing it out would
+// let a file be written wherever the link points.
+bool Existe(const std::string& nombre) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(fs::path(nombre), ec));
+}
+
+// The folder part of a file name, up to and including the last delimiter.
+std::string Carpeta(const std::string& nombre) {
+    size_t barra = nombre.find_last_of('/');
+    return barra == std::string::npos ? std::string() : nombre.substr(0, barra + 1);
+}
+
+// A new file cannot be made where the folder is missing or not writable: say
+// so, naming the folder, instead of handing out a name nobody can create.
+void ComprobarCarpeta(const std::string& carpeta) {
+    const std::string dir = carpeta.empty() ? std::string(".") : carpeta;
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(dir), ec) || access(dir.c_str(), W_OK | X_OK) != 0)
+        throw rtl::EInOutError("No se puede escribir en la carpeta " + dir);
+}
+
+// Opens the file with `flags` and takes an exclusive advisory lock without
+// waiting; false when either fails. The file is closed again at once.
+bool AbrirExclusivo(const std::string& nombre, int flags) {
+    int fd = ::open(nombre.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool libre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd); // releases the lock, if taken
+    return libre;
+}
+
+std::string Tres(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.3d", n);
+    return buf;
+}
+
+} // namespace
+
+std::string TextosIniPath() {
+    const char* env = std::getenv("TARVEL_TEXTOS_INI");
+    if (env && *env) return env;
+    return "/etc/tarvel/Textos.ini";
+}
+
+std::string TDtmGnLibre::FechaServidor(rtl::TDateTime pDTFecha) {
+    std::string formato = LeerIni(TextosIniPath(), "FormatoFechaServidor", "Formato", "");
+    if (formato.empty())
+        throw rtl::Exception("No se ha configurado un formato para fecha de servidor");
+    return rtl::FormatDateTime(formato, pDTFecha);
+}
+
+int16_t TDtmGnLibre::VersionMSSQL() {
+    std::string valor = LeerIni(TextosIniPath(), "VERSION", "MSSQL", "65");
+    int32_t v;
+    if (!rtl::TryStrToInt(valor, v) || v < INT16_MIN || v > INT16_MAX) return 65;
+    return static_cast<int16_t>(v);
+}
+
+std::string TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName, bool pBoUseExist) {
+    const std::string carpeta = Carpeta(pStFileName);
+    const std::string archivo = pStFileName.substr(carpeta.size());
+    const size_t punto = archivo.find_last_of('.');
+    const std::string base = punto == std::string::npos ? archivo : archivo.substr(0, punto);
+    const std::string ext = punto == std::string::npos ? std::string() : archivo.substr(punto);
+    ComprobarCarpeta(carpeta);
+
+    const auto candidato = [&](int n) { return carpeta + base + "_" + Tres(n) + ext; };
+    // The counter is 16-bit: 32767 candidates at most.
+    constexpr int kUltimo = INT16_MAX;
+    int n = 1;
+    std::string nombre = candidato(n);
+    if (!Existe(nombre)) return nombre;
+    while (true) {
+        if (pBoUseExist && Existe(nombre) && !ArchivoenUso(nombre)) return nombre;
+        if (n == kUltimo)
+            throw rtl::EInOutError("No hay un número de secuencia libre para " + pStFileName +
+                                   ": existen las " + std::to_string(kUltimo) + " secuencias");
+        nombre = candidato(++n);
+        if (!Existe(nombre)) return nombre;
+    }
+}
+
+void TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName,
+                                          const std::string& pStFileExt,
+                                          std::string& pStArchivoError) {
+    ComprobarCarpeta(Carpeta(pStFileName));
+    std::mt19937 azar(static_cast<std::mt19937::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    std::uniform_int_distribution<int> numero(0, 99);
+    // Only 100 names exist: once each has been tried and refused, give up.
+    std::set<int> probados;
+    while (probados.size() < 100) {
+        int r = numero(azar);
+        if (!probados.insert(r).second) continue;
+        std::string nombre = pStFileName + Tres(r) + "." + pStFileExt;
+        if (!Existe(nombre) || AbrirExclusivo(nombre, O_WRONLY)) {
+            pStArchivoError = nombre;
+            return;
+        }
+    }
+    throw rtl::EInOutError("No hay un nombre libre para " + pStFileName + "000." + pStFileExt +
+                           " a " + pStFileName + "099." + pStFileExt +
+                           ": los 100 archivos existen y ninguno se puede abrir para escribir");
+}
+
+bool TDtmGnLibre::ArchivoenUso(const std::string& pStFileName) {
+    if (!Existe(pStFileName)) return false;
+    // Linux has no sharing modes: another process keeps a file to itself with
+    // an exclusive advisory lock.
+    return !AbrirExclusivo(pStFileName, O_RDWR);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The one painting entry point of every output: preview, printer, PDF and
+// PNG all paint a prepared page through here.
+#include <QPainter>
+
+#include "platform/report/prepared_report.h"
+
+namespace report {
+
+// Paints page index of report with the paper's top left corner at the
+// painter's origin, scaled to the painter device's resolution; zoom scales
+// further (the preview's zoom).
+void paintPage(const PreparedReport& report, int index, QPainter& painter, double zoom = 1.0);
+void paintPage(const PreparedPage& page, QPainter& painter, double zoom = 1.0);
+
+} // namespace report

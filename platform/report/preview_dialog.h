@@ -1,0 +1,82 @@
+#pragma once
+// The preview: the prepared pages at a zoom, a page navigator, find, print,
+// page setup, export and quick export, and save and load of the prepared
+// report. Editing of the prepared pages is not offered. Every control has an
+// object name, so a test or the host can find and drive it.
+#include <QDialog>
+#include <QImage>
+#include <memory>
+
+#include "platform/report/prepared_report.h"
+
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class QToolBar;
+
+namespace report {
+
+class PageView;
+
+class PreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Shows report, which must outlive the dialog; loading a prepared report
+    // from a file replaces its pages.
+    explicit PreviewDialog(PreparedReport& report, QWidget* parent = nullptr);
+    ~PreviewDialog() override;
+
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);         // 1.0 is 100 %; kept between 0.25 and 4
+    int page() const { return page_; } // zero-based
+    void setPage(int index);
+    int pageCount() const { return report_.pageCount(); }
+
+    // Finds the next item holding text (ignoring case) after the last one
+    // found, turning to its page; false when there is none.
+    bool findText(const QString& text);
+    // Writes the prepared pages with a registered exporter, showing progress
+    // when a display is there, overwriting without asking.
+    void exportTo(const std::string& exporter, const QString& path);
+    // Quick export: the first registered exporter (PDF) to path.
+    void quickExport(const QString& path);
+    void savePrepared(const QString& path);
+    void loadPrepared(const QString& path);
+    // Prints every page on printer (the default printer unless set up).
+    void printTo(QPrinter& printer);
+    QPrinter& printer();
+
+    // The image the page view shows now.
+    QImage currentPageImage() const;
+
+private slots:
+    void onPrint();
+    void onPageSetup();
+    void onOpen();
+    void onSave();
+    void onExport();
+    void onQuickExport();
+    void onFind();
+
+private:
+    void refresh();
+    void runExport(const std::string& exporter, const QString& path);
+
+    PreparedReport& report_;
+    std::unique_ptr<QPrinter> printer_;
+    double zoom_ = 1.0;
+    int page_ = 0;
+    QString lastFind_;
+    int lastHit_ = -1;
+    QToolBar* toolbar_ = nullptr;
+    QSpinBox* pageEdit_ = nullptr;
+    QLabel* pageCountLabel_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QLineEdit* findEdit_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    PageView* view_ = nullptr;
+};
+
+} // namespace report

@@ -1,0 +1,259 @@
+#include "platform/report/text_layout.h"
+
+#include <QImage>
+#include <QTextLayout>
+#include <memory>
+
+namespace report {
+
+namespace {
+
+// Texts are measured on an image of 720 dpi: fine enough that the rounding
+// of font metrics to pixels does not show in millimetres.
+constexpr double kMeasureDpi = 720;
+constexpr double kMmPerInch = 25.4;
+
+QPaintDevice* measureDevice() {
+    static QImage* img = [] {
+        auto* i = new QImage(1, 1, QImage::Format_ARGB32);
+        int dpm = static_cast<int>(kMeasureDpi / kMmPerInch * 1000 + 0.5);
+        i->setDotsPerMeterX(dpm);
+        i->setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return img;
+}
+
+struct Laid {
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    std::vector<int> offsets; // character offset of each paragraph in the whole text
+    double height = 0;        // pixels
+};
+
+Qt::Alignment alignment(HAlign h) {
+    switch (h) {
+    case HAlign::Left:
+        return Qt::AlignLeft;
+    case HAlign::Center:
+        return Qt::AlignHCenter;
+    case HAlign::Right:
+        return Qt::AlignRight;
+    case HAlign::Justify:
+        return Qt::AlignJustify;
+    }
+    return Qt::AlignLeft;
+}
+
+Laid layout(const PreparedItem& it, double widthPx, QPaintDevice* dev) {
+    Laid r;
+    QFont font(makeFont(it.font), dev);
+    QTextOption opt(alignment(it.halign));
+    opt.setWrapMode(it.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const QString& text = it.text;
+    int start = 0;
+    double y = 0;
+    for (;;) {
+        int nl = text.indexOf('\n', start);
+        int end = nl < 0 ? static_cast<int>(text.size()) : nl;
+        auto tl = std::make_unique<QTextLayout>(text.mid(start, end - start), font, dev);
+        tl->setTextOption(opt);
+        QList<QTextLayout::FormatRange> formats;
+        for (const auto& run : it.runs) {
+            int a = std::max(run.start, start), b = std::min(run.start + run.length, end);
+            if (a >= b) continue;
+            QTextLayout::FormatRange fr;
+            fr.start = a - start;
+            fr.length = b - a;
+            if (run.bold) fr.format.setFontWeight(QFont::Bold);
+            if (run.italic) fr.format.setFontItalic(true);
+            if (run.underline) fr.format.setFontUnderline(true);
+            formats.push_back(fr);
+        }
+        tl->setFormats(formats);
+        tl->beginLayout();
+        for (;;) {
+            QTextLine line = tl->createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(std::max(1.0, widthPx));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        tl->endLayout();
+        r.paragraphs.push_back(std::move(tl));
+        r.offsets.push_back(start);
+        if (nl < 0) break;
+        start = nl + 1;
+    }
+    r.height = y;
+    return r;
+}
+
+// Width and height the text flows in, before rotation, in mm.
+QSizeF flowBox(const PreparedItem& it) {
+    bool turned = it.rotation == 90 || it.rotation == 270;
+    double w = turned ? it.rect.height() : it.rect.width();
+    double h = turned ? it.rect.width() : it.rect.height();
+    return QSizeF(std::max(0.0, w - 2 * kTextPadX), std::max(0.0, h - 2 * kTextPadY));
+}
+
+} // namespace
+
+QFont makeFont(const TextFont& f) {
+    QFont font(f.family);
+    font.setPointSizeF(f.sizePt);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    // Keep glyph advances as the font defines them at every resolution, so a
+    // line breaks at the same word on screen, on paper and in the PDF.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void parseHtml(const QString& html, QString& plain, std::vector<TextRun>& runs) {
+    plain.clear();
+    runs.clear();
+    bool b = false, i = false, u = false;
+    auto mark = [&](int from) {
+        if (plain.size() > from && (b || i || u))
+            runs.push_back(TextRun{from, static_cast<int>(plain.size()) - from, b, i, u});
+    };
+    int runStart = 0;
+    int n = static_cast<int>(html.size());
+    for (int k = 0; k < n;) {
+        QChar c = html[k];
+        if (c == '<') {
+            int close = html.indexOf('>', k);
+            if (close > k) {
+                QString tag = html.mid(k + 1, close - k - 1).trimmed().toLower();
+                bool* target = nullptr;
+                bool on = true;
+                QString t = tag;
+                if (t.startsWith('/')) on = false, t = t.mid(1);
+                if (t == "b" || t == "strong")
+                    target = &b;
+                else if (t == "i" || t == "em")
+                    target = &i;
+                else if (t == "u")
+                    target = &u;
+                if (target) {
+                    mark(runStart);
+                    *target = on;
+                    runStart = static_cast<int>(plain.size());
+                    k = close + 1;
+                    continue;
+                }
+                if (t == "br" || t == "br/") {
+                    plain += '\n';
+                    k = close + 1;
+                    continue;
+                }
+            }
+        } else if (c == '&') {
+            static const std::pair<const char*, QChar> entities[] = {{"&lt;", '<'},
+                                                                     {"&gt;", '>'},
+                                                                     {"&amp;", '&'},
+                                                                     {"&quot;", '"'},
+                                                                     {"&nbsp;", QChar(0xa0)}};
+            bool done = false;
+            for (const auto& [e, ch] : entities) {
+                QLatin1String el(e);
+                if (html.mid(k, el.size()).compare(el, Qt::CaseInsensitive) == 0) {
+                    plain += ch;
+                    k += static_cast<int>(el.size());
+                    done = true;
+                    break;
+                }
+            }
+            if (done) continue;
+        }
+        plain += c;
+        ++k;
+    }
+    mark(runStart);
+}
+
+double measureTextHeight(const PreparedItem& it) {
+    double dpmm = kMeasureDpi / kMmPerInch;
+    Laid l = layout(it, flowBox(it).width() * dpmm, measureDevice());
+    double textMm = l.height / dpmm + 2 * kTextPadY;
+    if (it.rotation == 90 || it.rotation == 270) return it.rect.height(); // grows sideways: keep
+    return textMm;
+}
+
+int textCutOffset(const PreparedItem& it, double heightMm) {
+    double dpmm = kMeasureDpi / kMmPerInch;
+    Laid l = layout(it, flowBox(it).width() * dpmm, measureDevice());
+    double limit = (heightMm - 2 * kTextPadY) * dpmm;
+    for (size_t p = 0; p < l.paragraphs.size(); ++p) {
+        const QTextLayout& tl = *l.paragraphs[p];
+        for (int k = 0; k < tl.lineCount(); ++k) {
+            QTextLine line = tl.lineAt(k);
+            if (line.y() + line.height() > limit + 0.01) return l.offsets[p] + line.textStart();
+        }
+    }
+    return static_cast<int>(it.text.size());
+}
+
+void splitTextItem(const PreparedItem& it, int offset, PreparedItem& first, PreparedItem& rest) {
+    first = it;
+    rest = it;
+    int cut = offset;
+    first.text = it.text.left(cut);
+    if (first.text.endsWith('\n')) first.text.chop(1);
+    rest.text = it.text.mid(cut);
+    first.runs.clear();
+    rest.runs.clear();
+    for (const auto& r : it.runs) {
+        int a = r.start, b = r.start + r.length;
+        if (a < cut)
+            first.runs.push_back(TextRun{a, std::min(b, cut) - a, r.bold, r.italic, r.underline});
+        if (b > cut) {
+            int s = std::max(a, cut);
+            rest.runs.push_back(TextRun{s - cut, b - s, r.bold, r.italic, r.underline});
+        }
+    }
+    first.isNumber = rest.isNumber = false;
+}
+
+void drawItemText(QPainter& painter, const PreparedItem& it, const QRectF& rect, double dpmm) {
+    if (it.text.isEmpty()) return;
+    // The text is laid out on the measuring device and painted scaled to the
+    // target, so its lines break where the preparation measured them on
+    // every output, whatever the resolution or the hinting of the screen.
+    const double mdpmm = kMeasureDpi / kMmPerInch;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.translate(rect.topLeft());
+    switch (it.rotation) {
+    case 90:
+        painter.translate(0, rect.height());
+        painter.rotate(-90);
+        break;
+    case 180:
+        painter.translate(rect.width(), rect.height());
+        painter.rotate(180);
+        break;
+    case 270:
+        painter.translate(rect.width(), 0);
+        painter.rotate(90);
+        break;
+    default:
+        break;
+    }
+    painter.scale(dpmm / mdpmm, dpmm / mdpmm);
+    QSizeF box = flowBox(it);
+    double w = box.width() * mdpmm, h = box.height() * mdpmm;
+    Laid l = layout(it, w, measureDevice());
+    double y = kTextPadY * mdpmm;
+    if (it.valign == VAlign::Center)
+        y += (h - l.height) / 2;
+    else if (it.valign == VAlign::Bottom)
+        y += h - l.height;
+    painter.setPen(QColor::fromRgba(it.font.color));
+    for (const auto& p : l.paragraphs)
+        p->draw(&painter, QPointF(kTextPadX * mdpmm, y));
+    painter.restore();
+}
+
+} // namespace report

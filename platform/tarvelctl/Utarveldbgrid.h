@@ -1,0 +1,33 @@
+#pragma once
+// A read-only data grid over a data source: alternating row colours and a
+// colour for the focused row; the selected row follows the dataset's cursor
+// and a click moves the cursor.
+#include <QTableView>
+
+#include "platform/ui/colors.h"
+#include "platform/ui/datasetmodel.h"
+#include "platform/ui/events.h"
+
+namespace tarvelctl {
+
+class TTarvelDBgrid : public QTableView {
+    Q_OBJECT
+public:
+    TTarvelDBgrid(QWidget* parent, const QString& name);
+    void SetDataSource(data::TDataSource* ds);
+    ui::TDataSetModel* Model() const { return model_; }
+
+    ui::TColor ColorFilaA = ui::clWhite;
+    ui::TColor ColorFilaB = ui::clInfoBk;
+    ui::TColor ColorFoco = ui::clHighlight;
+
+    // The background a row is painted with.
+    ui::TColor ColorDeFila(int row) const;
+
+    ui::TNotifyEvent OnDblClick;
+
+private:
+    ui::TDataSetModel* model_;
+};
+
+} // namespace tarvelctl

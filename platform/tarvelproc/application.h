@@ -1,0 +1,96 @@
+#pragma once
+// The application object of the module: it owns the module's four objects
+// (created through CreateForm in a fixed order, freed explicitly at unload,
+// and freed by the application itself if still alive when Qt's application
+// ends), carries the chosen company's number in Tag, and resolves the
+// references between the objects by component name.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace tarvelproc {
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // The chosen company's number, written by the base form's company change.
+    int Tag = 0;
+    std::string Title = "Tarvel";
+
+    // Creates T, stores it in ref and takes ownership. When T has
+    // AfterConstruction (the forms' creation handler runs there), it runs
+    // with ref already set; if it or the constructor raises, the object is
+    // freed, ref stays empty and the exception goes on to the caller.
+    template <class T, class... Args> void CreateForm(T*& ref, Args&&... args) {
+        ref = nullptr;
+        auto obj = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = obj.get();
+        owned_.push_back({raw, [](void* p) { delete static_cast<T*>(p); }});
+        obj.release();
+        ref = raw;
+        if constexpr (requires { raw->AfterConstruction(); }) {
+            try {
+                raw->AfterConstruction();
+            } catch (...) {
+                ref = nullptr;
+                Free(raw);
+                throw;
+            }
+        }
+    }
+
+    // Frees an object the application owns; false when it owns no such object.
+    bool Free(const void* obj);
+    bool Owns(const void* obj) const;
+    int OwnedCount() const { return static_cast<int>(owned_.size()); }
+    // Frees everything still owned, last created first.
+    void FreeAll();
+
+    // --- references by component name -----------------------------------
+    // An object publishes itself (or one of its components) under a name;
+    // a pointer slot that wants that name is set now if the name is
+    // published, or as soon as it is. Withdrawing a published object empties
+    // the slots that point to it; forgetting an owner drops its slots.
+    template <class T> void Publish(const std::string& name, T* obj) {
+        PublishRaw(name, obj, typeid(T));
+    }
+    template <class T> void Resolve(const void* owner, const std::string& name, T*& slot) {
+        ResolveRaw(owner, name, reinterpret_cast<void**>(&slot), typeid(T));
+    }
+    void Withdraw(const void* obj);
+    void ForgetOwner(const void* owner);
+
+private:
+    void PublishRaw(const std::string& name, void* obj, std::type_index type);
+    void ResolveRaw(const void* owner, const std::string& name, void** slot, std::type_index type);
+
+    struct Owned {
+        void* obj;
+        void (*del)(void*);
+    };
+    struct Published {
+        std::string name;
+        void* obj;
+        std::type_index type;
+    };
+    struct Slot {
+        const void* owner;
+        std::string name;
+        void** slot;
+        std::type_index type;
+    };
+    std::vector<Owned> owned_;
+    std::vector<Published> published_;
+    std::vector<Slot> slots_;
+};
+
+// The module's one application object.
+TApplication& Application();
+
+} // namespace tarvelproc

@@ -1,0 +1,45 @@
+#include "platform/tarvelproc/session.h"
+
+#include <filesystem>
+
+#include "platform/appserver/appserver.h"
+#include "platform/appserver/connect.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
+
+namespace tarvelproc {
+
+namespace {
+
+std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
+    const std::string path = rtl::Trim(alias);
+    if (path.empty())
+        throw rtl::EDatabaseError(
+            "Connection alias is empty: it must name the payroll database file");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw rtl::EDatabaseError("Payroll database not found: " + path);
+    std::shared_ptr<appserver::Backend> backend = appserver::OpenSqlite(path, /*readOnly=*/true);
+    // Opening is lazy in SQLite: read the schema now, so that a file that is
+    // no database fails at load with its name, not at the first query.
+    try {
+        backend->Query("SELECT count(*) FROM sqlite_master", {});
+    } catch (const rtl::Exception& e) {
+        throw rtl::EDatabaseError("Cannot read payroll database " + path + ": " + e.Message());
+    }
+    return std::make_shared<appserver::AppServer>(std::move(backend));
+}
+
+} // namespace
+
+std::shared_ptr<appserver::AppServer>
+ConnectSession(const std::string& protocol, const std::string& alias, const std::string& server,
+               const std::string& user, const std::string& password) {
+    const std::string p = rtl::LowerCase(rtl::Trim(protocol));
+    if (p == "sqlite") return ConnectSqlite(alias);
+    if (p == "postgresql") return appserver::ConnectPostgres(alias, server, user, password);
+    throw rtl::EDatabaseError("Unknown connection protocol \"" + protocol +
+                              "\" (supported: sqlite, postgresql)");
+}
+
+} // namespace tarvelproc

@@ -1,0 +1,136 @@
+// The host as a program: failures end it with one line and exit code 1;
+// a script plays on the module's window and saves its screenshot.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tests/support/testdb.h"
+
+namespace {
+
+struct Result {
+    int code;
+    QStringList errLines;
+    QString out;
+};
+
+Result RunHost(const QStringList& args, const QByteArray& password = "clave-no-visible") {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TARVEL_PASSWORD", QString::fromUtf8(password));
+    p.setProcessEnvironment(env);
+    p.start(TARVEL_HOST, args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    Result r{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, {}, {}};
+    for (const QString& l : QString::fromUtf8(p.readAllStandardError()).split('\n'))
+        if (!l.isEmpty()) r.errLines << l;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    return r;
+}
+
+const std::vector<std::string> kDemo = {
+    "CREATE TABLE gn_empre (cod_empr SMALLINT PRIMARY KEY, nom_empr VARCHAR(60))",
+    "INSERT INTO gn_empre VALUES (1, 'Manufacturas Demo S.A.'), (2, 'Industrias Prueba Ltda.')",
+};
+
+TEST(HostProcess, FailuresGiveOneLineAndExitOne) {
+    testing_support::TempDb db(kDemo);
+    testing_support::TempDb junk({});
+    {
+        FILE* f = std::fopen(junk.path().c_str(), "w");
+        std::fputs("no es una base de datos SQLite; solo texto de relleno para el encabezado", f);
+        std::fclose(f);
+    }
+    const QString alias = QString::fromStdString(db.path());
+    struct {
+        QStringList args;
+        QString starts;
+    } cases[] = {
+        {{"--alias", alias, "--module", "/nonexistent/XNmRuvex.vdxl"},
+         "tarvel-host: cannot load module /nonexistent/XNmRuvex.vdxl"},
+        {{"--alias", alias, "--module", FAKE_MODULE},
+         QString("tarvel-host: module ") + FAKE_MODULE + " has no export XVeUnLoadDll"},
+        {{"--alias", QString::fromStdString(junk.path())},
+         "tarvel-host: loading the module failed: Cannot"},
+        {{"--alias", QString::fromStdString(db.dir()) + "/falta.db"},
+         "tarvel-host: loading the module failed: Payroll database not found"},
+        {{"--alias", alias, "--protocol", "mssql"},
+         "tarvel-host: loading the module failed: Unknown connection protocol \"mssql\""},
+        {{"--alias", alias, "--password", "x"},
+         "tarvel-host: passwords are not taken from the command line"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunHost(c.args);
+        EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
+        const QStringList lines = r.errLines.filter("tarvel-host:");
+        ASSERT_EQ(lines.size(), 1) << r.errLines.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith(c.starts)) << lines[0].toStdString();
+        EXPECT_FALSE(r.out.contains("clave-no-visible"));
+        EXPECT_FALSE(r.errLines.join('\n').contains("clave-no-visible"));
+    }
+}
+
+TEST(HostProcess, ScreenshotShowsBaseFormWithDemoCompanies) {
+    testing_support::TempDb db(kDemo);
+    QTemporaryDir dir;
+    const QString png = dir.filePath("form.png");
+    const QString script = dir.filePath("s.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("expect-text cmbEmpresa \"2 - Industrias Prueba Ltda.\"\n"
+                "company 1\n"
+                "expect-text cmbEmpresa \"1 - Manufacturas Demo S.A.\"\n"
+                "expect-visible XSDBQbe1 no\n"
+                "expect-text NotasTarvel \"Informes DANE\"\n");
+        f.write(("screenshot " + png + "\n").toUtf8());
+    }
+    const Result r = RunHost(
+        {"--alias", QString::fromStdString(db.path()), "--company", "2", "--script", script});
+    EXPECT_EQ(r.code, 0) << r.errLines.join('\n').toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("script: all 6 steps passed")) << r.out.toStdString();
+    QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), QSize(750, 594));
+    // The title strip's logo panel is drawn on navy: the window really painted.
+    EXPECT_EQ(img.pixelColor(572, 8), QColor(0, 0, 0x80));
+}
+
+TEST(HostProcess, FailingStepNamesStepAndReason) {
+    testing_support::TempDb db(kDemo);
+    QTemporaryDir dir;
+    const QString script = dir.filePath("s.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("expect-enabled BitBtnAcepta yes\ncompany 42\n");
+    }
+    const Result r = RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.errLines.size(), 1) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.errLines[0].startsWith(
+        "tarvel-host: script step 2 (line 2) \"company 42\" failed: company 42 is not in the "
+        "selector"))
+        << r.errLines[0].toStdString();
+}
+
+TEST(HostProcess, DemoScriptOfTheMainCommandParses) {
+    testing_support::TempDb db(kDemo);
+    QTemporaryDir dir;
+    QProcess p;
+    // The demo script writes to out/ relative to the current folder.
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TARVEL_PASSWORD", "");
+    p.setProcessEnvironment(env);
+    p.start(TARVEL_HOST, {"--alias", QString::fromStdString(db.path()), "--script",
+                          TARVEL_SOURCE "/host/scripts/demo.txt"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(QImage(dir.filePath("out/demo.png")).isNull());
+}
+
+} // namespace

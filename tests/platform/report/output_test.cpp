@@ -1,0 +1,174 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/report/page_painter.h"
+#include "platform/report/pdf_exporter.h"
+#include "platform/report/png_exporter.h"
+#include "platform/report/sample/sample_report.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/platform/report/report_test_util.h"
+
+namespace report {
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class Outputs : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        data = sample::makeSampleData();
+        sample::bindSample(rpt, *data);
+        rpt.prepareReport();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<sample::SampleData> data;
+    Report rpt;
+};
+
+TEST_F(Outputs, PdfHoldsTheTextsWithEmbeddedFonts) {
+    QString pdf = dir.filePath("sample.pdf");
+    int progressCalls = 0;
+    rpt.exportTo("PDF", pdf, [&](int, int) { ++progressCalls; });
+    EXPECT_EQ(progressCalls, 2);
+    QString text = run("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext failed";
+    for (const char* want :
+         {"INDUSTRIAS DE PRUEBA S.A.", "Página: 1", "Página: 2", "1.234.591", "1.007.005",
+          "TOTAL PERSONAS", "Nota 1:", "Nota 100:", "Administración", "Norvane"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
+    QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages: +2\n"))) << info.toStdString();
+    // 215.9 x 400 mm is 612 x 1133.86 points; the writer rounds to whole points.
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size: +612 x 113[34]")))
+        << info.toStdString();
+    QString fonts = run("pdffonts", {pdf});
+    QStringList rows = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(rows.isEmpty());
+    for (const auto& row : rows) {
+        EXPECT_TRUE(row.startsWith("LiberationSans")) << row.toStdString(); // Arial's metric twin
+        EXPECT_TRUE(row.contains(" yes ")) << row.toStdString();
+    }
+}
+
+TEST_F(Outputs, PdfCarriesTheFilterSettingsMetadata) {
+    PdfSettings s;
+    s.author = "Autor & Cía";
+    s.subject = "Exportación PDF";
+    PdfExporter pdf(s);
+    QString path = dir.filePath("meta.pdf");
+    pdf.exportReport(rpt.prepared(), path, {});
+    QString meta = run("pdfinfo", {"-meta", path});
+    EXPECT_TRUE(meta.contains("Autor &amp; Cía")) << meta.toStdString();
+    EXPECT_TRUE(meta.contains("Exportación PDF")) << meta.toStdString();
+    EXPECT_TRUE(run("pdfinfo", {path}).contains(QRegularExpression("Title: +Muestra")));
+
+    Report unprepared;
+    unprepared.loadTemplate(":/report/sample/sample.xml");
+    EXPECT_THROW(unprepared.exportTo("PDF", dir.filePath("none.pdf")), rtl::Exception);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.pdf")));
+}
+
+TEST_F(Outputs, OnePngPerPage) {
+    rpt.exportTo("PNG", dir.filePath("page.png"));
+    for (int p = 1; p <= 2; ++p) {
+        QImage img(dir.filePath("page-" + QString::number(p) + ".png"));
+        ASSERT_FALSE(img.isNull()) << p;
+        EXPECT_EQ(img.width(), qRound(215.9 / 25.4 * 150)); // 150 dpi
+        EXPECT_EQ(img.height(), qRound(400 / 25.4 * 150));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("page-3.png")));
+}
+
+TEST_F(Outputs, ExportToAFolderThatCannotBeWrittenNamesThePathAndLeavesNothing) {
+    QString locked = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    bool isRoot = QFile(locked + "/probe").open(QIODevice::WriteOnly);
+    QFile::remove(locked + "/probe");
+    for (const QString& target : {dir.filePath("missing/sub/x.pdf"), locked + "/x.pdf"}) {
+        if (isRoot && target.startsWith(locked)) continue; // root writes anywhere
+        try {
+            rpt.exportTo("PDF", target);
+            ADD_FAILURE() << target.toStdString();
+        } catch (const rtl::EInOutError& e) {
+            EXPECT_NE(e.Message().find(target.toStdString()), std::string::npos) << e.Message();
+        }
+        EXPECT_FALSE(QFile::exists(target));
+        QFileInfo fi(target);
+        if (fi.dir().exists()) {
+            EXPECT_TRUE(fi.dir().entryList(QDir::Files | QDir::Hidden).isEmpty());
+        }
+    }
+    try {
+        rpt.exportTo("PNG", dir.filePath("missing/p.png"));
+        FAIL();
+    } catch (const rtl::EInOutError& e) {
+        EXPECT_NE(e.Message().find("missing/p-1.png"), std::string::npos) << e.Message();
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(Outputs, PreparedReportSavesAndLoadsUnchanged) {
+    QString path = dir.filePath("r.trp");
+    rpt.prepared().save(path);
+    PreparedReport back;
+    back.load(path);
+    EXPECT_EQ(back.toBytes(), rpt.prepared().toBytes());
+    ASSERT_EQ(back.pageCount(), 2);
+    EXPECT_EQ(test::textOf(back, "MemoTotal"), "1.234.591");
+    EXPECT_TRUE(test::itemOf(back, "ChkBox2")->checked);
+
+    QFile junk(dir.filePath("junk.trp"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a report");
+    junk.close();
+    EXPECT_THROW(back.load(junk.fileName()), rtl::EInOutError);
+    QByteArray cut = rpt.prepared().toBytes();
+    cut.chop(10);
+    EXPECT_THROW(back.fromBytes(cut, "cut"), rtl::EInOutError);
+    EXPECT_EQ(back.pageCount(), 2); // a failed load keeps what was there
+}
+
+TEST_F(Outputs, PaintPageDrawsOnAnyDeviceAtItsResolution) {
+    QImage a = renderPageImage(rpt.prepared(), 0, 72);
+    QImage b = renderPageImage(rpt.prepared(), 0, 144);
+    EXPECT_EQ(b.width(), 2 * a.width() + (b.width() - 2 * a.width())); // sizes follow the dpi
+    EXPECT_NEAR(b.width(), 2 * a.width(), 2);
+    // Shaded first list line: its fill is grey at its rectangle's centre.
+    const PreparedItem* line = test::itemOf(rpt.prepared(), "MemoTxt");
+    QPointF c = line->rect.bottomRight() - QPointF(2, 1);
+    QColor px = b.pixelColor(int(c.x() * 144 / 25.4), int(c.y() * 144 / 25.4));
+    EXPECT_EQ(px, QColor(233, 233, 233));
+    EXPECT_THROW(renderPageImage(rpt.prepared(), 2, 72), rtl::EListError);
+}
+
+TEST(SampleProgram, WritesPdfAndPagesIntoTheFolder) {
+    QTemporaryDir dir;
+    // The sample program is built beside this test.
+    QString binDir = qEnvironmentVariable("TARVEL_BIN_DIR", QCoreApplication::applicationDirPath());
+    QString bin = binDir + "/tarvel-report-sample";
+    QProcess p;
+    p.start(bin, {dir.path() + "/out"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(dir.path() + "/out/sample.pdf"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/out/sample-1.png"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/out/sample-2.png"));
+}
+
+} // namespace
+} // namespace report

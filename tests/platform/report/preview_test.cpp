@@ -1,0 +1,91 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/report/preview_dialog.h"
+#include "platform/report/sample/sample_report.h"
+
+namespace report {
+namespace {
+
+TEST(Preview, ZoomNavigateFindExportSaveAndLoad) {
+    auto data = sample::makeSampleData();
+    Report rpt;
+    sample::bindSample(rpt, *data);
+    rpt.prepareReport();
+    PreviewDialog dlg(rpt.prepared());
+    EXPECT_EQ(dlg.objectName(), "PreviewDialog");
+    EXPECT_EQ(dlg.pageCount(), 2);
+    EXPECT_DOUBLE_EQ(dlg.zoom(), 1.0);
+    QSize at100 = dlg.currentPageImage().size();
+    dlg.setZoom(2.0);
+    EXPECT_NEAR(dlg.currentPageImage().width(), 2 * at100.width(), 2);
+    dlg.setZoom(100);
+    EXPECT_DOUBLE_EQ(dlg.zoom(), 4.0);
+    dlg.setZoom(1.0);
+
+    dlg.setPage(5);
+    EXPECT_EQ(dlg.page(), 1);
+    dlg.setPage(-1);
+    EXPECT_EQ(dlg.page(), 0);
+
+    EXPECT_TRUE(dlg.findText("nota 100"));
+    EXPECT_EQ(dlg.page(), 1);
+    EXPECT_TRUE(dlg.findText("Página"));
+    EXPECT_EQ(dlg.page(), 0);
+    EXPECT_TRUE(dlg.findText("Página"));
+    EXPECT_EQ(dlg.page(), 1);
+    EXPECT_FALSE(dlg.findText("no está"));
+
+    QTemporaryDir dir;
+    dlg.exportTo("PDF", dir.filePath("a.pdf"));
+    dlg.quickExport(dir.filePath("b.pdf"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("a.pdf")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("b.pdf")));
+    // Overwritten without asking.
+    dlg.exportTo("PDF", dir.filePath("a.pdf"));
+
+    // Printing goes through the same painter; a PDF printer stands for paper.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    dlg.printTo(printer);
+    EXPECT_GT(QFileInfo(dir.filePath("printed.pdf")).size(), 1000);
+
+    dlg.savePrepared(dir.filePath("r.trp"));
+    PreparedReport other;
+    PreviewDialog dlg2(other);
+    EXPECT_EQ(dlg2.pageCount(), 0);
+    dlg2.loadPrepared(dir.filePath("r.trp"));
+    EXPECT_EQ(dlg2.pageCount(), 2);
+    for (const char* name :
+         {"PrintButton", "OpenButton", "SaveButton", "ExportButton", "QuickExportButton",
+          "ZoomInButton", "ZoomOutButton", "FindButton", "PageSetupButton", "NextPageButton"})
+        EXPECT_TRUE(dlg.findChild<QObject*>(name)) << name;
+}
+
+TEST(Preview, ShowReportPreparesAnewAndOpensThePreview) {
+    auto data = sample::makeSampleData();
+    Report rpt;
+    sample::bindSample(rpt, *data);
+    int shown = 0, pages = 0;
+    QObject::connect(&rpt, &Report::pagePrepared, [&](int n) { pages = n; });
+    Report::setPreviewHook([&](PreviewDialog& d) {
+        ++shown;
+        EXPECT_EQ(d.pageCount(), 2);
+    });
+    rpt.showReport(true);
+    int requests = data->requests;
+    rpt.showReport(false); // keeps the prepared pages
+    EXPECT_EQ(data->requests, requests);
+    rpt.showReport(true);
+    EXPECT_GT(data->requests, requests);
+    Report::setPreviewHook({});
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(pages, 2);
+}
+
+} // namespace
+} // namespace report

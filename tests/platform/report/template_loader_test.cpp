@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/report/template_loader.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/platform/report/report_test_util.h"
+
+namespace report {
+namespace {
+
+using test::templateXml;
+
+const char* kDecls =
+    R"(<variables><category name=" Globales"><variable name="A" value=""/></category></variables>
+<datasets><dataset name="QryGnEmpre"/><dataset name="QryNmParss"><alias name="fax_empr"/><alias name="Nombre" field="DtfNmbDpto"/></dataset></datasets>)";
+
+std::string loadError(const std::string& body) {
+    try {
+        loadTemplateFromData(templateXml(kDecls + body), "bad.xml");
+    } catch (const rtl::Exception& e) {
+        return e.Message();
+    }
+    return "loaded";
+}
+
+TEST(TemplateLoader, MalformedTemplatesNameFileObjectAndReason) {
+    struct Case {
+        const char* body;
+        const char* object;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"(<footnote name="F1" height="5"/>)", "F1", "unknown band kind 'footnote'"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><memo name="X1"/></masterData>)",
+         "X1", "unknown object kind 'memo'"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="X2" text="[&lt;A&gt;+]"/></masterData>)",
+         "X2", "does not parse"},
+        {R"(<masterData name="M2" dataset="QryNada" height="5"/>)", "M2",
+         "unknown dataset 'QryNada'"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="X3" text="[Nadie]"/></masterData>)",
+         "X3", "unknown variable 'Nadie'"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="X4" text="[QryNmParss.cod_mpio]"/></masterData>)",
+         "X4", "has no field 'cod_mpio'"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="X5" text="[SUM(&lt;QryGnEmpre.&quot;v&quot;&gt;,Nada,1)]"/></masterData>)",
+         "X5", "no data band"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="X6" colour="red"/></masterData>)",
+         "X6", "unknown attribute 'colour'"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="X7" halign="middle"/></masterData>)",
+         "X7", "unknown value 'middle'"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="M1"/></masterData>)",
+         "M1", "used twice"},
+        {R"(<masterData name="M1" height="5"/>)", "M1", "needs a dataset"},
+        {R"(<pageHeader name="P1" height="5"><header name="H1" height="3"/></pageHeader>)", "H1",
+         "belongs to a data band"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="X8" text="[A"/></masterData>)",
+         "X8", "unterminated '['"},
+        {R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="X9"><highlight condition="(&lt;LINE&gt; MOD" fill="white"/></text></masterData>)",
+         "X9", "highlight condition"},
+    };
+    for (const auto& c : cases) {
+        std::string m = loadError(c.body);
+        EXPECT_EQ(m.rfind("bad.xml:", 0), 0u) << m;
+        EXPECT_NE(m.find(std::string(": ") + c.object + ": "), std::string::npos) << m;
+        EXPECT_NE(m.find(c.reason), std::string::npos) << m;
+    }
+}
+
+TEST(TemplateLoader, NotXmlAtAllIsRefused) {
+    EXPECT_THROW(loadTemplateFromData("plain text", "x.xml"), rtl::Exception);
+    EXPECT_THROW(loadTemplateFromData("<report><masterData name='M' dataset='Q'", "x.xml"),
+                 rtl::Exception);
+    try {
+        loadTemplate("/nonexistent/t.xml");
+        FAIL();
+    } catch (const rtl::EInOutError& e) {
+        EXPECT_NE(e.Message().find("/nonexistent/t.xml"), std::string::npos);
+    }
+}
+
+TEST(TemplateLoader, ReadsPageBandsObjectsAndAliases) {
+    auto t = loadTemplateFromData(templateXml(std::string(kDecls) + R"(
+      <page paper="custom" paperCode="256" width="215.9" height="400" margins="10"/>
+      <masterData name="M1" dataset="QryNmParss" height="5" stretch="true" split="true" beforePrint="H">
+        <text name="T1" x="1.5" y="2" w="30" h="4" font="Arial" size="7" style="bold italic" fill="15329769"
+              frame="left bottom" halign="right" valign="center" wrap="false" rotation="90" grow="band"
+              shift="overlap" html="true" numberFormat="%2.0n" text="[QryNmParss.&quot;NOMBRE&quot;]"/>
+        <footer name="F1" height="3"/>
+        <detailData name="D1" dataset="QryGnEmpre" height="2"/>
+      </masterData>)"),
+                                  "ok.xml");
+    EXPECT_EQ(t->page.paperCode, 256);
+    EXPECT_DOUBLE_EQ(t->page.heightMm, 400);
+    EXPECT_DOUBLE_EQ(t->page.contentWidth(), 195.9);
+    ASSERT_EQ(t->bands.size(), 1u);
+    const Band& b = *t->bands[0];
+    EXPECT_TRUE(b.stretch && b.split);
+    EXPECT_EQ(b.beforePrint, "H");
+    ASSERT_TRUE(b.footer);
+    ASSERT_EQ(b.details.size(), 1u);
+    const ReportObject& o = b.objects.at(0);
+    EXPECT_DOUBLE_EQ(o.x, 1.5);
+    EXPECT_TRUE(o.font.bold && o.font.italic && !o.font.underline);
+    EXPECT_EQ(o.fill, qRgb(0xE9, 0xE9, 0xE9)); // 15329769, blue-green-red
+    EXPECT_EQ(o.frame, FrameLeft | FrameBottom);
+    EXPECT_EQ(o.rotation, 90);
+    EXPECT_EQ(o.grow, GrowMode::ToBand);
+    // The alias is matched without case and resolved to the dataset's field.
+    EXPECT_EQ(o.text.segments.at(0).expr->field, "DtfNmbDpto");
+}
+
+} // namespace
+} // namespace report

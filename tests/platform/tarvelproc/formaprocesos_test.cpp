@@ -1,0 +1,189 @@
+#include <QComboBox>
+#include <QScrollArea>
+#include <gtest/gtest.h>
+
+#include "platform/appserver/appserver.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/tarvelctl/Xdbqbe.h"
+#include "platform/tarvelctl/Xscmcod.h"
+#include "platform/tarvelproc/UFormaProcesos.h"
+#include "platform/tarvelproc/Ugnproce.h"
+#include "platform/tarvelproc/application.h"
+#include "platform/tarvelproc/session.h"
+#include "platform/ui/controls.h"
+#include "tests/support/backends.h"
+
+using namespace tarvelproc;
+
+namespace {
+
+const std::vector<std::string> kEmpresas = {
+    "CREATE TABLE gn_empre (cod_empr SMALLINT PRIMARY KEY, nom_empr VARCHAR(60))",
+    "INSERT INTO gn_empre VALUES (5, 'Cinco S.A.'), (2, 'Dos Ltda.'), (9, 'Nueve y Cía.')",
+};
+
+TEST(ConnectSession, ErrorsSayWhatIsWrongInOneLine) {
+    testing_support::TempDb db(kEmpresas);
+    testing_support::TempDb junk({});
+    {
+        FILE* f = std::fopen(junk.path().c_str(), "w");
+        std::fputs("esto no es una base de datos, es texto plano de relleno......", f);
+        std::fclose(f);
+    }
+    struct {
+        std::string protocol, alias, message;
+    } cases[] = {
+        {"postgres", db.path(),
+         "Unknown connection protocol \"postgres\" (supported: sqlite, postgresql)"},
+        {"sqlite", db.dir() + "/no.db", "Payroll database not found: " + db.dir() + "/no.db"},
+        {"sqlite", db.dir(), "Payroll database not found: " + db.dir()},
+        {"sqlite", junk.path(), "Cannot"},
+        {"sqlite", " ", "Connection alias is empty: it must name the payroll database file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ConnectSession(c.protocol, c.alias, "", "u", "clave-secreta");
+            ADD_FAILURE() << c.protocol << " " << c.alias;
+        } catch (const rtl::EDatabaseError& e) {
+            const std::string m = e.Message();
+            EXPECT_EQ(m.rfind(c.message, 0), 0u) << m;
+            EXPECT_EQ(m.find('\n'), std::string::npos);
+            EXPECT_EQ(m.find("clave-secreta"), std::string::npos);
+        }
+    }
+    EXPECT_NE(ConnectSession(" SQLite ", db.path(), "", "", ""), nullptr)
+        << "protocol ignores case";
+}
+
+TEST(ConnectSession, PostgresqlNamesServerAndDatabaseAndNeverThePassword) {
+    for (const auto& [server, start] : std::vector<std::pair<std::string, std::string>>{
+             {"127.0.0.1:1", "Cannot connect to PostgreSQL database nomina on 127.0.0.1:1: "},
+             {"127.0.0.1:x", "Application server \"127.0.0.1:x\" is not of the form host:port"}}) {
+        try {
+            ConnectSession("PostgreSQL", "nomina", server, "u", "clave-secreta");
+            ADD_FAILURE() << server;
+        } catch (const rtl::EDatabaseError& e) {
+            const std::string m = e.Message();
+            EXPECT_EQ(m.rfind(start, 0), 0u) << m;
+            EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+            EXPECT_EQ(m.find("clave-secreta"), std::string::npos) << m;
+        }
+    }
+    if (!testing_support::PgConfigured()) return; // the rest needs the test server
+    testing_support::PgTestDatabase db(kEmpresas);
+    auto pg = testing_support::PgTestServer(db.name());
+    auto server = ConnectSession("postgresql", db.name(), pg.host + ":" + std::to_string(pg.port),
+                                 pg.user, pg.password);
+    EXPECT_EQ(server->backend().DriverId(), "PG");
+    EXPECT_TRUE(server->backend().ReadOnly());
+    EXPECT_EQ(
+        server->RunProvider("DtsPGnEmpre", "select count(*) from gn_empre", {}).rows[0][0].ToInt(),
+        3);
+    EXPECT_THROW(server->RunProvider("DtsPTemporal", "delete from gn_empre", {}),
+                 rtl::EDatabaseError);
+}
+
+TEST(ConnectSession, ProvidersRunReadOnly) {
+    testing_support::TempDb db(kEmpresas);
+    auto server = ConnectSession("sqlite", db.path(), "", "", "");
+    EXPECT_TRUE(server->backend().ReadOnly());
+    EXPECT_THROW(server->RunProvider("DtsPTemporal", "DELETE FROM gn_empre", {}), rtl::Exception);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM gn_empre"), 3);
+}
+
+class FormaProcesosTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSessionGlobals();
+        gStProtocolo = "sqlite";
+        gStAliasCnx = db_.path();
+        gStParUsu = "JPEREZ";
+        gStParPas = "pw";
+        gStParEmp = "9";
+    }
+    void TearDown() override {
+        Application().FreeAll();
+        ResetSessionGlobals();
+    }
+    testing_support::TempDb db_{kEmpresas};
+};
+
+// A descendant as the survey form is one: its handler runs after the base one.
+class Descendiente : public TFrmFormaProcesos {
+public:
+    Descendiente() : TFrmFormaProcesos("FrmPrueba") {}
+    void cmbEmpresaChange(QObject* Sender) override {
+        TFrmFormaProcesos::cmbEmpresaChange(Sender);
+        tags.push_back(Application().Tag);
+    }
+    std::vector<int> tags;
+};
+
+TEST_F(FormaProcesosTest, CompaniesFromServerAndSessionCompanyOnFirstShow) {
+    Descendiente* f = nullptr;
+    Application().CreateForm(f);
+    EXPECT_EQ(gStCodiUsua, "JPEREZ");
+    EXPECT_EQ(gStCodiEmpr, "9");
+    EXPECT_EQ(f->Empresas(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"2", "2 - Dos Ltda."}, {"5", "5 - Cinco S.A."}, {"9", "9 - Nueve y Cía."}}));
+    EXPECT_TRUE(f->tags.empty()) << "nothing is chosen before the window shows";
+    f->show();
+    EXPECT_EQ(f->cmbEmpresa->CodigoActual(), "9");
+    EXPECT_EQ(f->tags, std::vector<int>{9});
+    f->hide();
+    f->show();
+    EXPECT_EQ(f->tags, std::vector<int>{9}) << "only the first show chooses";
+    ASSERT_TRUE(f->cmbEmpresa->userChooseCode("2"));
+    EXPECT_EQ(Application().Tag, 2);
+    EXPECT_EQ(f->tags, (std::vector<int>{9, 2}));
+}
+
+TEST_F(FormaProcesosTest, UnknownSessionCompanyChoosesTheFirst) {
+    gStParEmp = "77";
+    Descendiente* f = nullptr;
+    Application().CreateForm(f);
+    f->show();
+    EXPECT_EQ(Application().Tag, 2);
+}
+
+TEST_F(FormaProcesosTest, ComponentsAndGeneralDataset) {
+    TFrmFormaProcesos* f = nullptr;
+    Application().CreateForm(f, "FrmPrueba");
+    for (const char* name :
+         {"PnlOkCancel", "BitBtnAcepta", "BitBtnCancela", "BitBtnAyuda", "XSDBQbe1", "ProgressBar1",
+          "PnlStatus", "NotasTarvel", "ImgTarvel", "cmbEmpresa", "PnlFrmPrncpal", "ScBFrm"})
+        EXPECT_NE(f->findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_EQ(f->XSDBQbe1->Tag, 1);
+    EXPECT_TRUE(f->XSDBQbe1->isHidden());
+    EXPECT_EQ(f->QryGeneral.ProviderName, "DtsPGeneral");
+    f->QryGeneral.Close();
+    f->QryGeneral.SetCommandText("");
+    f->QryGeneral.SetCommandText("SELECT count(*) AS n FROM gn_empre");
+    f->QryGeneral.Open();
+    EXPECT_EQ(f->QryGeneral.RecordCount(), 1);
+    EXPECT_EQ(f->QryGeneral.FieldByName("n").AsInteger(), 3);
+}
+
+TEST_F(FormaProcesosTest, ResizeKeepsTitleAndStretchesMainPanel) {
+    TFrmFormaProcesos* f = nullptr;
+    Application().CreateForm(f, "FrmPrueba");
+    f->CambiarTamano(1000, 800);
+    EXPECT_EQ(f->size(), QSize(1000, 800));
+    EXPECT_EQ(f->PnlFrmPrncpal->width(), 1000);
+    EXPECT_EQ(f->PnlFrmPrncpal->geometry().bottom(), 799);
+    f->CambiarAltura(600);
+    EXPECT_EQ(f->size(), QSize(1000, 600));
+    f->CambiarTamano(-5, 10);
+    EXPECT_EQ(f->width(), 0);
+}
+
+TEST_F(FormaProcesosTest, FailedConnectionRaisesFromCreation) {
+    gStProtocolo = "dcom";
+    TFrmFormaProcesos* f = nullptr;
+    EXPECT_THROW(Application().CreateForm(f, "FrmPrueba"), rtl::EDatabaseError);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(Application().OwnedCount(), 0);
+}
+
+} // namespace
