@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "db/demo_generator.h"
 #include "db/pg_demo_writer.h"
@@ -13,6 +16,7 @@
 #include "db/sqlite_demo_writer.h"
 #include "platform/rtl/strutils.h"
 #include "tests/support/backends.h"
+#include "tests/support/paths.h"
 
 namespace {
 
@@ -138,6 +142,49 @@ TEST_F(PgSchemaOnServer, DemoWriterFillsTheSameRowsAsOnSqlite) {
     };
     for (const char* sql : checks)
         EXPECT_EQ(pg->Scalar(sql), sqlite.Scalar(sql)) << sql;
+}
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+Outcome DemoDb(const std::string& args) {
+    Outcome r{-1, ""};
+    FILE* pipe =
+        popen((testing_support::BinDir() + "/tarvel-demo-db " + args + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe))
+        r.output += buf;
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST_F(PgSchemaOnServer, DemoCommandFillsAPostgresDatabaseAndReplacesOnlyWithForce) {
+    // Host, port, user and the database name are plain words: no quoting needed inside.
+    const std::string target = "--pg 'host=" + info.host + " port=" + port +
+                               " dbname=" + pg->name() +
+                               (info.user.empty() ? "" : " user=" + info.user) + "' --employees " +
+                               std::to_string(db::DemoGenerator::MinEmployees());
+    Outcome r = DemoDb(target);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("wrote PostgreSQL database " + pg->name()), std::string::npos)
+        << r.output;
+    const long long contracts = pg->Scalar("select count(*) from nm_contr");
+    EXPECT_GT(contracts, 0);
+    r = DemoDb(target + " --seed 2");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("use --force"), std::string::npos) << r.output;
+    EXPECT_EQ(pg->Scalar("select count(*) from nm_contr"), contracts);
+    r = DemoDb(target + " --seed 2 --force");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_GT(pg->Scalar("select count(*) from nm_contr"), 0);
+    r = DemoDb("--pg 'host=127.0.0.1 port=1 dbname=x password=s3creto-Pw'");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.output.find("s3creto-Pw"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
 } // namespace

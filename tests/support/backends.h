@@ -129,10 +129,17 @@ public:
                 std::to_string(rd() % 1000000);
         {
             PgAdmin admin(PgTestServer());
-            // Nothing but letters, digits and underscores in the name.
-            admin.Exec("CREATE DATABASE " + name_ +
-                       " TEMPLATE template0 ENCODING 'UTF8' "
-                       "LC_COLLATE 'C' LC_CTYPE 'C' STRATEGY FILE_COPY");
+            // Nothing but letters, digits and underscores in the name. Copying
+            // the template's files is the fast way on a server without fsync
+            // (PostgreSQL 15 on); older servers know only that way.
+            const std::string create =
+                "CREATE DATABASE " + name_ +
+                " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'";
+            try {
+                admin.Exec(create + " STRATEGY FILE_COPY");
+            } catch (const std::runtime_error&) {
+                admin.Exec(create);
+            }
         }
         try {
             check_ = std::make_unique<PgAdmin>(PgTestServer(name_));
