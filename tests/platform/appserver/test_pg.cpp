@@ -169,6 +169,18 @@ TEST_F(PgOnly, ProviderSessionCannotBeMadeWritable) {
                      rtl::EDatabaseError)
             << "after " << sql;
     }
+    // Writes hidden inside a reading statement meet the read-only session too.
+    for (const char* sql :
+         {"WITH d AS (DELETE FROM gn_empre RETURNING *) SELECT * FROM d",
+          "SELECT * FROM gn_empre FOR UPDATE", "EXPLAIN ANALYZE DELETE FROM gn_empre"}) {
+        try {
+            server.RunProvider("DtsPTemporal", sql, {});
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const rtl::EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("read-only transaction"), std::string::npos)
+                << e.what();
+        }
+    }
     EXPECT_EQ(db->Scalar("select count(*) from gn_empre"), 1);
     auto rs = server.RunProvider("DtsPGnEmpre", "select nom_empr from gn_empre", {});
     ASSERT_EQ(rs.rows.size(), 1u);
