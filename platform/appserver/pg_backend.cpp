@@ -9,6 +9,7 @@
 // that dates always read 'YYYY-MM-DD'.
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
