@@ -34,6 +34,7 @@ std::vector<std::string> SchemaTables() {
         size_t b = p + key.size();
         while (b < sql.size() && sql[b] == ' ')
             ++b;
+        if (sql.compare(b, 14, "IF NOT EXISTS ") == 0) b += 14;
         size_t e = b;
         while (e < sql.size() &&
                (std::isalnum(static_cast<unsigned char>(sql[e])) || sql[e] == '_'))

@@ -1,8 +1,9 @@
 #pragma once
 // The databases a backend test runs on: the same suite runs once per
 // configured backend. SQLite always; PostgreSQL when TARVEL_PG_HOST names a
-// server (with TARVEL_PG_PORT and TARVEL_PG_USER; .ci/run starts one), each
-// test then on a database of its own, created for it and dropped after it.
+// server (with TARVEL_PG_PORT and TARVEL_PG_USER, a role that may create
+// databases; .ci/run starts such a server), each test then on a database of
+// its own, created for it and dropped after it.
 #include <libpq-fe.h>
 
 #include <atomic>
