@@ -6,6 +6,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/appserver/appserver.h"
 #include "platform/data/query.h"
 #include "platform/data/remote.h"
@@ -29,6 +32,7 @@ bool PgCtl(const std::vector<std::string>& args) {
     argv.push_back(bin.empty() ? "pg_ctl" : bin + "/pg_ctl");
     argv.push_back("-D");
     argv.push_back(EnvOr("TARVEL_PG_CTL_DATA", ""));
+    argv.push_back("-s"); // errors only
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> ptrs;
     for (auto& a : argv)
@@ -117,6 +121,41 @@ TEST_F(PgServerStopped, OpenFailsWithTheServersMessageAndWorksOnceItIsBack) {
     EXPECT_THROW(server->RunProvider("DtsPTemporal", "delete from gn_empre", {}),
                  rtl::EDatabaseError);
     EXPECT_EQ(db->Scalar("select count(*) from gn_empre"), 2);
+}
+
+// The server stops while the statement runs (fast shutdown ends it at once).
+TEST_F(PgServerStopped, StatementRunningWhenTheServerStopsFailsAndTheNextOpenWorksOnceItIsBack) {
+    auto server = std::make_shared<appserver::AppServer>(db->OpenReadOnly());
+    data::SDCOMConnection conn;
+    conn.SetServer(server);
+    data::SClientDataSet slow;
+    slow.Name = "QryLenta";
+    slow.RemoteServer = &conn;
+    slow.ProviderName = "DtsPTemporal";
+    slow.SetCommandText("select cod_empr, pg_sleep(20) from gn_empre");
+    ServerBack back;
+    std::string message;
+    auto started = std::chrono::steady_clock::now();
+    std::thread opening([&] {
+        try {
+            slow.Open();
+        } catch (const rtl::EDatabaseError& e) {
+            message = e.what();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bool stopped = PgCtl({"-m", "fast", "-w", "stop"});
+    opening.join();
+    ASSERT_TRUE(stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    EXPECT_NE(message.find("Provider \"DtsPTemporal\""), std::string::npos) << message;
+    EXPECT_NE(message.find("terminating connection"), std::string::npos)
+        << message; // the server's words
+    EXPECT_FALSE(slow.Active());
+    ASSERT_TRUE(StartServer());
+    slow.SetCommandText("select cod_empr from gn_empre");
+    slow.Open();
+    EXPECT_EQ(slow.RecordCount(), 2);
 }
 
 } // namespace
