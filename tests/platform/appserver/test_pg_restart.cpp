@@ -3,6 +3,7 @@
 // TARVEL_PG_BIN and, under root, TARVEL_PG_CTL_USER), so CTest runs it alone.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -38,8 +39,13 @@ bool PgCtl(const std::vector<std::string>& args) {
     for (auto& a : argv)
         ptrs.push_back(a.data());
     ptrs.push_back(nullptr);
+    posix_spawn_file_actions_t quiet; // its errors on stderr, its chatter nowhere
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid;
-    if (posix_spawnp(&pid, ptrs[0], nullptr, nullptr, ptrs.data(), environ) != 0) return false;
+    int rc = posix_spawnp(&pid, ptrs[0], &quiet, nullptr, ptrs.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (rc != 0) return false;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
