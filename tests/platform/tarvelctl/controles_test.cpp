@@ -147,6 +147,11 @@ TEST_F(RemoteFixture, GridPaintsAlternatingAndFocusedRows) {
     cds_.Last();
     EXPECT_EQ(grid.Model()->CurrentRow(), 2);
     EXPECT_EQ(grid.ColorDeFila(0), ui::clWhite);
+    cds_.FieldByName("nom_care").DisplayLabel = "Nombre";
+    grid.show();
+    grid.resize(grid.width() + 1, grid.height());
+    EXPECT_EQ(grid.Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Nombre")
+        << "a resize takes the new titles";
     grid.Model()->SetCurrentRow(1);
     EXPECT_EQ(cds_.FieldByName("cod_care").AsString(), "B2") << "a click moves the cursor";
     cds_.Close();
