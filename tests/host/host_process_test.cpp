@@ -117,7 +117,7 @@ TEST(HostProcess, FailingStepNamesStepAndReason) {
         << r.errLines[0].toStdString();
 }
 
-TEST(HostProcess, DemoScriptOfTheMainCommandParses) {
+TEST(HostProcess, DemoScriptOfTheMainCommandPlays) {
     testing_support::TempDb db(kDemo);
     QTemporaryDir dir;
     QProcess p;
