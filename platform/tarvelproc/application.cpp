@@ -8,22 +8,9 @@
 
 namespace tarvelproc {
 
-namespace {
-// Qt's application ends before the module's static objects go: whatever
-// the host did not unload is freed while Qt still runs.
-void FreeAtQtExit() {
-    Application().FreeAll();
-}
-} // namespace
-
-TApplication::TApplication() {
-    qAddPostRoutine(FreeAtQtExit);
-}
+TApplication::TApplication() = default;
 
 TApplication::~TApplication() {
-    // The module may be unloaded (dlclose) before Qt's application ends; the
-    // routine must not be left pointing into unmapped code.
-    qRemovePostRoutine(FreeAtQtExit);
     FreeAll();
 }
 
@@ -89,9 +76,25 @@ void TApplication::ForgetOwner(const void* owner) {
                  slots_.end());
 }
 
+namespace {
+void FreeAtQtExit() {
+    Application().FreeAll();
+}
+
+// The module's application object. Qt's application ends before the
+// module's static objects go: whatever the host did not unload is freed
+// while Qt still runs. The module may also be unloaded (dlclose) before Qt's
+// application ends; the routine must not be left pointing into unmapped code.
+struct ModuleApplication {
+    TApplication app;
+    ModuleApplication() { qAddPostRoutine(FreeAtQtExit); }
+    ~ModuleApplication() { qRemovePostRoutine(FreeAtQtExit); }
+};
+} // namespace
+
 TApplication& Application() {
-    static TApplication app;
-    return app;
+    static ModuleApplication m;
+    return m.app;
 }
 
 } // namespace tarvelproc

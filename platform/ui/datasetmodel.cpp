@@ -48,6 +48,18 @@ void TDataSetModel::Reload() {
     emit currentRowChanged(current_);
 }
 
+void TDataSetModel::RefreshLabels() {
+    data::TDataSet* ds = link_.ActiveDataSet();
+    if (!ds) return;
+    size_t c = 0;
+    for (int i = 0; i < ds->FieldCount() && c < columns_.size(); ++i) {
+        const data::TField& f = ds->Fields(i);
+        if (f.Visible) columns_[c++].label = QString::fromStdString(f.Label());
+    }
+    if (!columns_.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns_.size()) - 1);
+}
+
 void TDataSetModel::Changed() {
     if (reading_) return;
     data::TDataSet* ds = link_.ActiveDataSet();

@@ -31,8 +31,10 @@ public:
     int CurrentRow() const { return current_; }
     // Moves the dataset's cursor to the row.
     void SetCurrentRow(int row);
-    // Reads the rows again (after a display label changed, for instance).
+    // Reads the rows again.
     void Reload();
+    // Reads the column headers again from the fields' display labels.
+    void RefreshLabels();
 
 signals:
     void currentRowChanged(int row);
