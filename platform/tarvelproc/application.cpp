@@ -25,14 +25,28 @@ bool TApplication::Free(const void* obj) {
     if (it == owned_.end()) return false;
     const Owned o = *it;
     owned_.erase(it);
+    ForgetComponent(o.obj);
     o.del(o.obj);
     return true;
+}
+
+void TApplication::ForgetComponent(const void* obj) {
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [obj](const auto& c) { return c.first == obj; }),
+                      components_.end());
+}
+
+data::TComponentOwner* TApplication::FindComponent(const std::string& name) const {
+    for (const auto& c : components_)
+        if (rtl::SameText(c.second->ComponentName(), name)) return c.second;
+    return nullptr;
 }
 
 void TApplication::FreeAll() {
     while (!owned_.empty()) {
         const Owned o = owned_.back();
         owned_.pop_back();
+        ForgetComponent(o.obj);
         o.del(o.obj);
     }
 }

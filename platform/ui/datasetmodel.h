@@ -5,6 +5,7 @@
 // painting never moves the dataset's cursor.
 #include <QAbstractTableModel>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "platform/ui/datalink.h"
@@ -35,6 +36,10 @@ public:
     void Reload();
     // Reads the column headers again from the fields' display labels.
     void RefreshLabels();
+    // The grid's columns: one per visible field, in field order.
+    int ColumnCount() const;
+    // EListError outside 0..ColumnCount-1.
+    const std::string& ColumnFieldName(int column) const;
 
 signals:
     void currentRowChanged(int row);
@@ -44,6 +49,7 @@ private:
     struct Column {
         QString label;
         bool numeric;
+        std::string fieldName;
     };
     TControlDataLink link_;
     std::vector<Column> columns_;
