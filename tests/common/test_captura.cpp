@@ -1,7 +1,9 @@
 // The lookup dialog driven as a user drives it: a pick button opens it over
 // a test database, the test types, clicks and double-clicks in it.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -275,6 +277,51 @@ TEST(CapturaTipos, TextConvertsToTheColumnsVariantType) {
     EXPECT_DOUBLE_EQ(TextoComoTipo("2,5", VarType::Double).ToDouble(), 2.5);
     EXPECT_EQ(TextoComoTipo("abc", VarType::String).ToString(), "abc");
     EXPECT_EQ(TextoComoTipo("abc", VarType::Null).ToString(), "abc");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CapturaForma, ComponentsStandWhereTheFormPutsThem) {
+    TCaptura c;
+    EXPECT_EQ(c.size(), QSize(721, 409));
+    struct Lugar {
+        const char* nombre;
+        QRect rect;
+        QString texto;
+    };
+    const Lugar lugares[] = {
+        {"CmbCampos", {13, 23, 190, 21}, {}},      {"edtBusqueda", {203, 23, 356, 21}, {}},
+        {"edtValor", {560, 23, 121, 21}, {}},      {"SpeedButton1", {681, 19, 28, 28}, {}},
+        {"DBGrid1", {13, 50, 546, 327}, {}},       {"XNavegador1", {291, 378, 268, 28}, {}},
+        {"Panel2", {565, 50, 145, 148}, {}},       {"BitBtnAceptar", {26, 13, 92, 29}, "Aceptar"},
+        {"BitBtn2", {26, 44, 92, 29}, "Cancelar"}, {"XSDBQbe1", {26, 76, 92, 29}, "Query     "},
+        {"BitBtn3", {26, 107, 92, 29}, "Ayuda"},   {"PnlAcerca", {565, 199, 145, 117}, {}},
+        {"ImgTarvel", {3, 15, 138, 48}, {}},
+    };
+    for (const Lugar& l : lugares) {
+        QWidget* w = c.findChild<QWidget*>(l.nombre);
+        ASSERT_NE(w, nullptr) << l.nombre;
+        EXPECT_EQ(w->geometry(), l.rect) << l.nombre;
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !l.texto.isEmpty()) {
+            EXPECT_EQ(b->text(), l.texto) << l.nombre;
+        }
+    }
+    const std::pair<const char*, QString> etiquetas[] = {{"Label3", "Campo"},
+                                                         {"Label4", "Busqueda Incremental"},
+                                                         {"Label5", "Busqueda por Valor"},
+                                                         {"LblNmVersion", "by Velanta"}};
+    for (const auto& [nombre, texto] : etiquetas)
+        EXPECT_EQ(c.findChild<QLabel*>(nombre)->text(), texto) << nombre;
+    EXPECT_EQ(c.Label4->pos(), QPoint(203, 7));
+    EXPECT_EQ(c.XSDBQbe1->toolTip(), "Query By Example");
+    EXPECT_TRUE(c.XSDBQbe1->autoRaise()) << "flat until the dialog shows";
+    EXPECT_TRUE(c.XSDBQbe1->SQLUpperCase);
+    EXPECT_EQ(c.DBGrid1->ColorFilaB, ui::clInfoBk);
+    EXPECT_EQ(c.CdsTmp.ProviderName, "DtsPTemporal");
+    EXPECT_EQ(c.BitBtnAceptar->ModalResult, ui::mrOk);
+    EXPECT_TRUE(c.BitBtn2->Cancel());
 }
 
 } // namespace
