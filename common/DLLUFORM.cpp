@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -153,7 +155,16 @@ TCaptura::TCaptura(QWidget* parent) : ui::TModalForm(parent, "Captura") {
     CdsTmp.SAuditFields = false;
     CdsTmp.AfterOpen = [this](data::TDataSet& ds) { CdsTmpAfterOpen(ds); };
 
-    OnShow = [this](QObject* s) { FormShow(s); };
+    OnShow = [this](QObject* s) {
+        try {
+            FormShow(s);
+        } catch (...) {
+            // Qt's loop must not see it; the modal loop has not started yet,
+            // so the dialog closes from the loop's first turn.
+            errorAlMostrar_ = std::current_exception();
+            QTimer::singleShot(0, this, [this] { done(ui::mrCancel); });
+        }
+    };
 }
 
 TCaptura::~TCaptura() {
@@ -163,6 +174,13 @@ TCaptura::~TCaptura() {
     XNavegador1->SetDataSource(nullptr);
     CdsTmp.AfterOpen = nullptr;
     Datos1.OnDataChange = nullptr;
+}
+
+int TCaptura::Mostrar() {
+    errorAlMostrar_ = nullptr;
+    const int r = ShowModal();
+    if (errorAlMostrar_) std::rethrow_exception(std::exchange(errorAlMostrar_, nullptr));
+    return r;
 }
 
 bool TCaptura::eventFilter(QObject* watched, QEvent* event) {
@@ -341,7 +359,7 @@ bool MostrarCaptura(data::SDCOMConnection* pConexion, const rtl::TStringList& pS
         // Opened empty, the list already has its fields.
         c.XSDBQbe1->Xquery(c.XSDBQbe1->Tag == 1 ? " AND 1=0" : " WHERE 1=0");
         c.DBGrid1->setEnabled(true);
-        resultado = c.ShowModal() == ui::mrOk || gBoDobleClick;
+        resultado = c.Mostrar() == ui::mrOk || gBoDobleClick;
     } catch (...) {
         gSlTitulos = nullptr;
         c.CdsTmp.Close();

@@ -2,6 +2,7 @@
 // The lookup dialog behind every pick button: lists the rows of the
 // button's query, narrows them by example, jumps to a row by a typed value
 // and hands the accepted row's values back to the button.
+#include <exception>
 #include <string>
 
 #include "platform/data/datasource.h"
@@ -75,10 +76,18 @@ public:
     void edtBusquedaChange(QObject* Sender);
     void SpeedButton1Click(QObject* Sender);
 
+    // Shows the dialog modally. An error while FormShow lists the rows
+    // closes the dialog and reaches the caller here, as the list's other
+    // errors do.
+    int Mostrar();
+
 protected:
     // Key presses of the search box reach edtBusquedaKeyPress before the
     // edit takes them.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::exception_ptr errorAlMostrar_;
 };
 
 // The module's instance, created last at load and freed right after the

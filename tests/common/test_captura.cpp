@@ -325,3 +325,35 @@ TEST(CapturaForma, ComponentsStandWhereTheFormPutsThem) {
 }
 
 } // namespace
+
+namespace {
+
+// The empty list opens, but listing the rows fails on the server (SQLite
+// finds the overflow only when it computes a row): the error closes the
+// dialog and reaches the pick's caller, and the button keeps its values.
+TEST_F(CapturaTest, AServerErrorWhileListingReachesTheCaller) {
+    boton.ConsultaSQL = {"SELECT COD_CARE, abs(COD_EMPR - 9223372036854775807 - 2) AS x",
+                         "FROM nm_carel"};
+    boton.Titulos = {};
+    QTimer vigia; // ends the test should the dialog stay open after all
+    vigia.setSingleShot(true);
+    QObject::connect(&vigia, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the dialog stayed open";
+        Captura->reject();
+    });
+    vigia.start(5000);
+    EXPECT_ANY_THROW(CapturarCampo(boton));
+    vigia.stop();
+    EXPECT_FALSE(Captura->LblVersion->text().isEmpty()) << "the empty list opened and showed";
+    EXPECT_FALSE(Captura->isVisible());
+    EXPECT_FALSE(Captura->CdsTmp.Active());
+    EXPECT_EQ(Textos(boton.Valores), (std::vector<std::string>{"antes", "igual"}));
+    // The dialog serves the next pick as usual.
+    boton.ConsultaSQL = {"SELECT COD_CARE FROM nm_carel"};
+    boton.Variables = {"COD_CARE"};
+    CuandoAparezca("Captura", [](QWidget*) { Captura->BitBtnAceptar->click(); });
+    EXPECT_TRUE(CapturarCampo(boton));
+    EXPECT_EQ(Textos(boton.Valores), (std::vector<std::string>{"A1"}));
+}
+
+} // namespace
