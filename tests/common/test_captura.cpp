@@ -57,6 +57,11 @@ QStringList Cabeceras(tarvelctl::TTarvelDBgrid* grid) {
     return r;
 }
 
+QPoint CentroDeFila(tarvelctl::TTarvelDBgrid* grid, int fila) {
+    return {grid->columnViewportPosition(0) + 5,
+            grid->verticalHeader()->sectionViewportPosition(fila) + 5};
+}
+
 std::vector<std::string> Textos(const rtl::TStringList& l) {
     return l.Items();
 }
@@ -130,9 +135,7 @@ TEST_F(CapturaTest, AnotherTagAsksForCriteriaFirstAndADoubleClickPicksTheRow) {
     CuandoAparezca("Captura", [](QWidget*) {
         TCaptura& c = *Captura;
         ASSERT_EQ(c.CdsTmp.RecordCount(), 1) << "upper-case criteria find 'Operario'";
-        QHeaderView* h = c.DBGrid1->verticalHeader();
-        const QPoint fila(c.DBGrid1->columnViewportPosition(1) + 5,
-                          h->sectionViewportPosition(0) + 5);
+        const QPoint fila = CentroDeFila(c.DBGrid1, 0);
         // A user's double click: the first click, then the second as a double.
         QTest::mouseClick(c.DBGrid1->viewport(), Qt::LeftButton, {}, fila);
         QTest::mouseDClick(c.DBGrid1->viewport(), Qt::LeftButton, {}, fila);
@@ -354,6 +357,32 @@ TEST_F(CapturaTest, AServerErrorWhileListingReachesTheCaller) {
     CuandoAparezca("Captura", [](QWidget*) { Captura->BitBtnAceptar->click(); });
     EXPECT_TRUE(CapturarCampo(boton));
     EXPECT_EQ(Textos(boton.Valores), (std::vector<std::string>{"A1"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CapturaTest, ADoubleClickPicksTheRowUnderTheMouse) {
+    CuandoAparezca("Captura", [](QWidget*) {
+        TCaptura& c = *Captura;
+        ASSERT_EQ(c.CdsTmp.RecordCount(), 3);
+        const QPoint p = CentroDeFila(c.DBGrid1, 2);
+        QTest::mouseClick(c.DBGrid1->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(c.DBGrid1->viewport(), Qt::LeftButton, {}, p);
+        if (c.isVisible()) {
+            ADD_FAILURE() << "the double click did not close the dialog";
+            c.reject();
+        }
+    });
+    EXPECT_TRUE(CapturarCampo(boton));
+    EXPECT_EQ(Textos(boton.Valores), (std::vector<std::string>{"C3", "Contador"}));
+}
+
+TEST_F(CapturaTest, EscapeCancelsLikeTheCancelButton) {
+    CuandoAparezca("Captura", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_FALSE(CapturarCampo(boton));
+    EXPECT_EQ(Textos(boton.Valores), (std::vector<std::string>{"antes", "igual"}));
 }
 
 } // namespace
