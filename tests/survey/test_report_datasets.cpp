@@ -1,5 +1,7 @@
 // The company header and location as the layouts print them, through the
 // data module's report datasets, and the export settings the previews use.
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "common/UGnLibre.h"
@@ -32,6 +34,13 @@ const char* const kPlantilla = R"(<report name="T" version="1">
     </detailData>
   </masterData>
 </report>)";
+
+QString Ejecutar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.start(programa, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 std::string Texto(const report::PreparedReport& r, const char* objeto) {
     for (const auto& page : r.pages)
@@ -66,6 +75,16 @@ TEST(SurveyReportDatasets, HeaderAndUnknownMunicipalityPrintThroughTheReportData
     EXPECT_EQ(Texto(rpt.prepared(), "Nombre"), "Textiles del Valle");
     EXPECT_EQ(Texto(rpt.prepared(), "Dpto"), "VALLE DEL CAUCA");
     EXPECT_EQ(Texto(rpt.prepared(), "Mpio"), "892 NO EXISTE");
+    // The PDF filter of the module writes it with its own settings.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("empresa.pdf");
+    report::PdfExporter(dtm.frxPDFExport1).exportReport(rpt.prepared(), pdf, {});
+    const QString texto = Ejecutar("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(texto.contains("Textiles del Valle")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("892 NO EXISTE")) << texto.toStdString();
+    const QString meta = Ejecutar("pdfinfo", {"-meta", pdf});
+    EXPECT_TRUE(meta.contains("<rdf:li>FastReport</rdf:li>")) << meta.toStdString();
+    EXPECT_TRUE(meta.contains("FastReport PDF export")) << meta.toStdString();
     // Printing leaves the datasets open where they stood.
     EXPECT_TRUE(dtm.QryGnEmpre.Active());
     EXPECT_TRUE(dtm.QryNmParss.Active());
