@@ -1,7 +1,6 @@
 #include "common/DLLUFORM.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -67,7 +66,7 @@ TCaptura::TCaptura(QWidget* parent) : ui::TModalForm(parent, "Captura") {
     edtBusqueda = new ui::TEdit(this, "edtBusqueda");
     ui::SetBounds(edtBusqueda, 203, 23, 356, 21);
     edtBusqueda->OnChange = [this](QObject* s) { edtBusquedaChange(s); };
-    edtBusqueda->installEventFilter(this);
+    edtBusqueda->OnKeyPress = [this](QObject* s, char16_t& k) { edtBusquedaKeyPress(s, k); };
 
     Label5 = Etiqueta(this, "Label5", "Busqueda por Valor", 560, 7);
     edtValor = new ui::TEdit(this, "edtValor");
@@ -183,17 +182,6 @@ int TCaptura::Mostrar() {
     return r;
 }
 
-bool TCaptura::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edtBusqueda && event->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent*>(event)->text();
-        if (!t.isEmpty()) {
-            char key = t.at(0).toLatin1();
-            ui::Guard([&] { edtBusquedaKeyPress(edtBusqueda, key); });
-        }
-    }
-    return ui::TModalForm::eventFilter(watched, event);
-}
-
 // --- showing and listing -------------------------------------------------------
 
 void TCaptura::FormShow(QObject*) {
@@ -266,7 +254,7 @@ void TCaptura::CmbCamposClick(QObject*) {
     edtValor->clear();
 }
 
-void TCaptura::edtBusquedaKeyPress(QObject*, char&) {
+void TCaptura::edtBusquedaKeyPress(QObject*, char16_t&) {
     gStBusquedaAnterior = edtBusqueda->Text();
 }
 

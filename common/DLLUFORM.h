@@ -72,7 +72,7 @@ public:
     void BitBtnAceptarClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender);
     void CmbCamposClick(QObject* Sender);
-    void edtBusquedaKeyPress(QObject* Sender, char& Key);
+    void edtBusquedaKeyPress(QObject* Sender, char16_t& Key);
     void edtBusquedaChange(QObject* Sender);
     void SpeedButton1Click(QObject* Sender);
 
@@ -80,11 +80,6 @@ public:
     // closes the dialog and reaches the caller here, as the list's other
     // errors do.
     int Mostrar();
-
-protected:
-    // Key presses of the search box reach edtBusquedaKeyPress before the
-    // edit takes them.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::exception_ptr errorAlMostrar_;
