@@ -172,9 +172,12 @@ void convertItem(const PreparedItem& it, bool withPictures, PngCache& pngs,
     case ObjectKind::Line: {
         xls::PageItem x;
         setRect(x, it.rect.normalized());
-        // A level line borders the cells below it; any other the cells to
-        // its right (a slanted line has no cell border that could show it).
-        x.frameSides = x.height == 0 ? xls::kFrameTop : xls::kFrameLeft;
+        // A level line borders the cells below it, an upright one the cells
+        // to its right. A line that is only nearly level (a fraction of a
+        // millimetre high) counts as level: as a left border it would vanish
+        // once its edges merge into one row. A slanted line has no cell
+        // border that could show it; it goes to the side it is longer along.
+        x.frameSides = x.height == 0 || x.height < x.width ? xls::kFrameTop : xls::kFrameLeft;
         x.frameWidthMm = it.lineWidth;
         x.frameColor = rgbOf(it.frameColor);
         out.push_back(std::move(x));

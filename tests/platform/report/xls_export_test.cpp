@@ -189,6 +189,56 @@ TEST(XlsExporter, MapsEachKindOfItemToWhatTheWriterLays) {
     EXPECT_EQ(XlsExporter::spreadsheetPages(r, false)[0].items.size(), 7u);
 }
 
+TEST(XlsExporter, LinesBecomeTheBorderAlongThem) {
+    struct Case {
+        QRectF rect;
+        uint8_t sides;
+    } cases[] = {
+        {{0, 50, 100, 0}, xls::kFrameTop},    // level
+        {{20, 60, 0, 30}, xls::kFrameLeft},   // upright
+        {{0, 50, 100, 0.3}, xls::kFrameTop},  // nearly level
+        {{20, 60, 0.2, 30}, xls::kFrameLeft}, // nearly upright
+        {{100, 50, -100, 0}, xls::kFrameTop}, // drawn right to left
+    };
+    PreparedReport r;
+    r.pages.resize(1);
+    for (const Case& c : cases) {
+        PreparedItem line = item(ObjectKind::Line, c.rect);
+        line.lineWidth = 0.4;
+        r.pages[0].items.push_back(line);
+    }
+    auto out = XlsExporter::spreadsheetPages(r)[0].items;
+    ASSERT_EQ(out.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(out[i].frameSides, cases[i].sides) << i;
+        EXPECT_EQ(out[i].frameWidthMm, 0.4) << i;
+        EXPECT_GE(out[i].width, 0) << i;
+    }
+    EXPECT_EQ(out[4].left, 0);
+}
+
+// Read back: the line under a caption shows as the border between the
+// caption and the row below, even when it is not quite level.
+TEST(XlsExport, ANearlyLevelLineShowsAsTheBorderUnderACaption) {
+    PreparedReport r;
+    r.pages.resize(1);
+    PreparedItem caption = item(ObjectKind::Text, {10, 10, 60, 5});
+    caption.text = "Caption";
+    PreparedItem below = item(ObjectKind::Text, {10, 15, 60, 5});
+    below.text = "Below";
+    r.pages[0].items = {caption, below, item(ObjectKind::Line, {10, 15, 60, 0.3})};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("line.xls");
+    XlsExporter().exportReport(r, path, {});
+    auto book = xlstest::ReadWithXlrd(path.toStdString());
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const ReadSheet& s = book.sheets[0];
+    Pos c = findText(s, "Caption"), b = findText(s, "Below");
+    ASSERT_TRUE(c.found() && b.found());
+    EXPECT_EQ(b.row, c.row + 1);
+    EXPECT_EQ(s.At(b.row, b.col)->attrs.at("top"), "1"); // thin
+}
+
 TEST(XlsExporter, AlignmentsKeepTheirMeaning) {
     const std::pair<HAlign, xls::HAlign> cases[] = {{HAlign::Left, xls::HAlign::Left},
                                                     {HAlign::Center, xls::HAlign::Center},
