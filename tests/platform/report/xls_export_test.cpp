@@ -1,13 +1,17 @@
 // The spreadsheet export of prepared reports, read back by readers that share
 // no code with the writer: python3-xlrd and LibreOffice Calc.
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,11 +147,14 @@ TEST(XlsExporter, MapsEachKindOfItemToWhatTheWriterLays) {
     PreparedItem junk = item(ObjectKind::Picture, {50, 140, 10, 10});
     junk.image = "not an image";
     items.push_back(junk);
+    PreparedItem framed = junk; // its frame is drawn on paper all the same
+    framed.frame = FrameAll;
+    items.push_back(framed);
 
     std::vector<xls::Page> pages = XlsExporter::spreadsheetPages(r);
     ASSERT_EQ(pages.size(), 1u);
     const auto& out = pages[0].items;
-    ASSERT_EQ(out.size(), 8u); // the undecodable picture gives nothing
+    ASSERT_EQ(out.size(), 9u); // the undecodable picture gives nothing but its frame
 
     const xls::PageItem& t = out[0];
     EXPECT_EQ(std::tie(t.left, t.top, t.width, t.height), std::make_tuple(10.0, 20.0, 30.0, 5.0));
@@ -185,8 +192,11 @@ TEST(XlsExporter, MapsEachKindOfItemToWhatTheWriterLays) {
     EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(20, 10));
     EXPECT_NEAR(p.width, 40, 1e-9);
     EXPECT_NEAR(p.height, 20, 1e-9);
-    // Without pictures none is converted.
-    EXPECT_EQ(XlsExporter::spreadsheetPages(r, false)[0].items.size(), 7u);
+    EXPECT_TRUE(out[8].png.empty());
+    EXPECT_EQ(out[8].frameSides, 15);
+    EXPECT_EQ(std::tie(out[8].left, out[8].width), std::make_tuple(50.0, 10.0));
+    // Without pictures none is converted; frames stay.
+    EXPECT_EQ(XlsExporter::spreadsheetPages(r, false)[0].items.size(), 8u);
 }
 
 TEST(XlsExporter, LinesBecomeTheBorderAlongThem) {
@@ -587,6 +597,51 @@ TEST_F(XlsOutput, PreviewOffersTheSpreadsheetExport) {
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.read(4), "%PDF");
     EXPECT_EQ(PreviewDialog::quickExporterFor("report")->name(), "PDF"); // no suffix: the first
+}
+
+// The buttons as a user presses them: Export, the "Excel" entry, a file name
+// in the save dialog; then Quick export with the spreadsheet filter chosen.
+TEST_F(XlsOutput, ExportButtonsWriteTheSpreadsheetTheUserChose) {
+    PreviewDialog dlg(rpt.prepared());
+    dlg.show();
+    QString target;
+    QString filter;
+    bool menuSeen = false;
+    // Plays the user's part in the menu and the dialogs the buttons open.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuSeen = menu->objectName() == "ExportMenu";
+            menu->setActiveAction(menu->findChild<QAction*>("ExportXLS"));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+        } else if (auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            if (!filter.isEmpty()) fd->selectNameFilter(filter);
+            fd->selectFile(target);
+            static_cast<QDialog*>(fd)->accept(); // public there
+        }
+    });
+    user.start(20);
+    QTimer guard; // a dialog that never comes must not hang the test
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        if (QWidget* w = QApplication::activePopupWidget()) w->close();
+    });
+
+    target = dir.filePath("menu.xls");
+    guard.start(20000);
+    dlg.findChild<QAction*>("ExportButton")->trigger();
+    EXPECT_TRUE(menuSeen);
+    EXPECT_TRUE(isCompoundFile(target));
+
+    // Quick export: a name without suffix takes the chosen filter's.
+    target = dir.filePath("rapida");
+    filter = "Excel (*.xls)";
+    guard.start(20000);
+    dlg.findChild<QAction*>("QuickExportButton")->trigger();
+    user.stop();
+    EXPECT_TRUE(isCompoundFile(dir.filePath("rapida.xls")));
 }
 
 } // namespace
