@@ -320,7 +320,7 @@ void TDtmNmRuvex::CrearFiltros() {
     pdf.PrintScaling = false;
     pdf.PdfA = false;
 
-    xls::ExportSettings& xls = frxBIFFExport1;
+    report::XlsSettings& xls = frxBIFFExport1;
     xls.UseFileCache = true;
     xls.ShowProgress = true;
     xls.OverwritePrompt = false;

@@ -10,7 +10,7 @@
 #include "platform/data/remote.h"
 #include "platform/report/dataset_cursor.h"
 #include "platform/report/pdf_exporter.h"
-#include "platform/xls/page_export.h"
+#include "platform/report/xls_exporter.h"
 
 namespace report {
 class Report;
@@ -95,7 +95,7 @@ public:
         {"fax_empr", "cod_pais", "cod_dpto", "cod_mpio", "COD_LOCA", "DtfNmbDpto", "DtfNmbMpio"}};
     // The settings of the PDF and spreadsheet exports the previews offer.
     report::PdfSettings frxPDFExport1;
-    xls::ExportSettings frxBIFFExport1;
+    report::XlsSettings frxBIFFExport1;
 
 private:
     void CrearFiltros();

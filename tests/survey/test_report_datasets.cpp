@@ -119,7 +119,7 @@ TEST(SurveyReportDatasets, ExportFiltersCarryTheirSettings) {
                  pdf.PrintScaling);
     EXPECT_EQ(pdf.Quality, 95);
     EXPECT_EQ(pdf.ProtectionFlags, 15u);
-    const xls::ExportSettings& x = dtm.frxBIFFExport1;
+    const report::XlsSettings& x = dtm.frxBIFFExport1;
     EXPECT_TRUE(x.UseFileCache && x.ShowProgress && x.Pictures);
     EXPECT_FALSE(x.OverwritePrompt || x.DataOnly || x.FitPages);
     EXPECT_DOUBLE_EQ(x.RowHeightScale, 1.0);
