@@ -53,7 +53,8 @@ void BM_ReConsultarUnchanged(benchmark::State& state) {
     Fixture f;
     f.lib.ReConsultar(f.q, {Variant("1"), Variant("DIR01")});
     const std::vector<Variant> values{Variant("1"), Variant("DIR01")};
-    for (auto _ : state) f.lib.ReConsultar(f.q, values);
+    for (auto _ : state)
+        f.lib.ReConsultar(f.q, values);
     if (f.server->RequestCount() != 1) state.SkipWithError("the unchanged path reached the server");
 }
 BENCHMARK(BM_ReConsultarUnchanged);

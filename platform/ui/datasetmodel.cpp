@@ -117,7 +117,9 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation o, int role) con
 
 namespace ui {
 
-int TDataSetModel::ColumnCount() const { return static_cast<int>(columns_.size()); }
+int TDataSetModel::ColumnCount() const {
+    return static_cast<int>(columns_.size());
+}
 
 const std::string& TDataSetModel::ColumnFieldName(int column) const {
     if (column < 0 || column >= ColumnCount())

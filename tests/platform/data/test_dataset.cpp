@@ -38,7 +38,8 @@ protected:
 };
 
 TEST_F(PlacesTest, LocateOnSeveralKeysNeedsEveryKey) {
-    EXPECT_TRUE(ds.Locate("cod_pais;cod_dpto;cod_mpio", Variant({Variant(169), Variant(5), Variant(1)})));
+    EXPECT_TRUE(
+        ds.Locate("cod_pais;cod_dpto;cod_mpio", Variant({Variant(169), Variant(5), Variant(1)})));
     EXPECT_EQ(ds.FieldByName("nom_mpio").AsString(), "Medellín");
     // The department exists in another country only.
     ds.First();
@@ -81,7 +82,8 @@ TEST_F(PlacesTest, FilterHidesRowsAndCanBeCombined) {
 
 TEST_F(PlacesTest, CursorWalksAndEndsOnTheLastRow) {
     int n = 0;
-    for (ds.First(); !ds.Eof(); ds.Next()) ++n;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        ++n;
     EXPECT_EQ(n, 5);
     EXPECT_EQ(ds.RecNo(), 5);
     ds.First();

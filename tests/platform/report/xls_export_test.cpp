@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -621,8 +621,10 @@ TEST_F(XlsOutput, ExportButtonsWriteTheSpreadsheetTheUserChose) {
             if (!filter.isEmpty()) fd->selectNameFilter(filter);
             // selectFile leaves the name alone while the name box has the
             // focus, so the name is typed into the box as a user would.
-            if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText(target);
-            else fd->selectFile(target);
+            if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(target);
+            else
+                fd->selectFile(target);
             static_cast<QDialog*>(fd)->accept(); // public there
         }
     });

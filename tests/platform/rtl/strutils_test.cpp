@@ -40,7 +40,7 @@ TEST(Case, AsciiAndLatinLetters) {
     EXPECT_EQ(CompareText("abc", "ABC"), 0);
     EXPECT_GT(CompareText("abcd", "ABC"), 0);
     EXPECT_GT(CompareText("a_", "az"), 0); // folded to capitals: "_" sorts after "Z"
-    std::string cut = "\xC3";             // a lone lead byte passes unchanged
+    std::string cut = "\xC3";              // a lone lead byte passes unchanged
     EXPECT_EQ(AnsiUpperCase(cut), cut);
 }
 
