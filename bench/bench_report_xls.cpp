@@ -11,6 +11,7 @@
 #include "platform/report/memory_dataset.h"
 #include "platform/report/report.h"
 #include "platform/report/xls_exporter.h"
+#include "tests/support/list_report.h"
 
 namespace {
 
@@ -20,31 +21,12 @@ double peakRssMb() {
     return u.ru_maxrss / 1024.0;
 }
 
-QByteArray listTemplate() {
-    return QByteArray(R"(<report name="Lista" version="1">
-      <datasets><dataset name="Q"/></datasets>
-      <pageHeader name="PH" height="12"><text name="P" w="50" h="5" style="bold" text="Página [PAGE#]"/></pageHeader>
-      <masterData name="M" dataset="Q" height="5">
-        <text name="N" w="15" h="5" halign="right" text="[&lt;LINE&gt;]"/>
-        <text name="C" x="15" w="25" h="5" text="[Q.cod]"/>
-        <text name="T" x="40" w="110" h="5" text="[Q.txt]">
-          <highlight condition="(&lt;LINE&gt; MOD 2)&lt;&gt;0" fill="15329769"/></text>
-        <text name="V" x="150" w="45" h="5" halign="right" numberFormat="%2.0n" text="[Q.val]"/>
-        <footer name="F" height="6"><text name="S" x="150" w="45" h="5" numberFormat="%2.0n"
-          text="[SUM(&lt;Q.&quot;val&quot;&gt;,M,1)]"/></footer>
-      </masterData>
-      <pageFooter name="PF" height="8"><text name="U" w="80" h="5" text="Tarvel by Velanta"/></pageFooter>
-    </report>)");
-}
-
 struct List {
     report::Report rpt;
     report::MemoryDataset q{{"cod", "txt", "val"}};
     List() {
-        for (int i = 0; i < 10000; ++i)
-            q.addRow({"E" + std::to_string(i), "Línea de la lista número " + std::to_string(i),
-                      int32_t(i * 3)});
-        rpt.loadTemplateFromData(listTemplate(), "lista.xml");
+        testing_support::FillListRows(q, 10000);
+        rpt.loadTemplateFromData(testing_support::ListReportTemplate(), "lista.xml");
         rpt.setDataset("Q", &q);
         rpt.prepareReport();
     }

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "platform/appserver/backend.h"
+#include "platform/appserver/datetext.h"
 #include "platform/appserver/sqltext.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -124,30 +125,6 @@ Column ColumnOf(const PGresult* res, int i) {
     return c;
 }
 
-// "YYYY-MM-DD[ HH:MM:SS[.ffffff][+zz]]", or "HH:MM:SS[.ffffff]" for times.
-bool ParseDateTimeText(const char* s, bool timeOnly, double& out) {
-    int y = 0, m = 0, d = 0, h = 0, n = 0;
-    double sec = 0;
-    int got;
-    double date = 0;
-    if (timeOnly) {
-        got = std::sscanf(s, "%2d:%2d:%lf", &h, &n, &sec);
-        if (got < 2) return false;
-        got += 3;
-    } else {
-        got = std::sscanf(s, "%d-%2d-%2d %2d:%2d:%lf", &y, &m, &d, &h, &n, &sec);
-        if (got < 3 || !rtl::TryEncodeDate(y, m, d, date)) return false;
-        if (std::strstr(s, " BC")) return false; // outside the calendar of date numbers
-    }
-    int whole = static_cast<int>(sec);
-    int ms = static_cast<int>(std::lround((sec - whole) * 1000));
-    if (ms >= 1000) ms = 999;
-    double time = 0;
-    if (got >= 5 && !rtl::TryEncodeTime(h, n, whole, ms, time)) return false;
-    out = date + time;
-    return true;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -224,20 +201,6 @@ Variant ReadValue(const PGresult* res, int row, int col, Oid type) {
     default:
         return Variant(std::string(s, len));
     }
-}
-
-std::string IsoText(double dt, bool dateOnly) {
-    uint16_t y, m, d, h, n, s, z;
-    rtl::DecodeDate(dt, y, m, d);
-    rtl::DecodeTime(dt, h, n, s, z);
-    char buf[64];
-    if (dateOnly || (h == 0 && n == 0 && s == 0 && z == 0))
-        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", y, m, d);
-    else if (z == 0)
-        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", y, m, d, h, n, s);
-    else
-        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u.%03u", y, m, d, h, n, s, z);
-    return buf;
 }
 
 // The server type of a parameter's declared field type, for a null value
@@ -536,7 +499,7 @@ private:
             }
             if (val.Type() == rtl::VarType::Date || bp->type == FieldType::Date ||
                 bp->type == FieldType::DateTime) {
-                t = IsoText(val.ToDateTime(), bp->type == FieldType::Date);
+                t = DateTimeText(val.ToDateTime(), bp->type == FieldType::Date);
                 v.declared[i] = bp->type == FieldType::Date ? kDate : kTimestamp;
             } else if (val.Type() == rtl::VarType::Boolean) {
                 t = val.ToBool() ? "1" : "0"; // reads as a boolean and as a number

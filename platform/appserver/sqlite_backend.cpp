@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/appserver/backend.h"
+#include "platform/appserver/datetext.h"
 #include "platform/appserver/sqltext.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -64,37 +65,6 @@ Column ColumnFromDecl(const std::string& name, const char* declType) {
     return c;
 }
 
-// "YYYY-MM-DD[ HH:MM:SS[.fff]]" or "YYYY-MM-DDTHH:MM:SS".
-bool ParseIsoDate(const char* s, double& out) {
-    int y, m, d, h = 0, n = 0;
-    double sec = 0;
-    int got = std::sscanf(s, "%4d-%2d-%2d%*[ T]%2d:%2d:%lf", &y, &m, &d, &h, &n, &sec);
-    if (got < 3) return false;
-    double date;
-    if (!rtl::TryEncodeDate(y, m, d, date)) return false;
-    int whole = static_cast<int>(sec);
-    int ms = static_cast<int>(std::lround((sec - whole) * 1000));
-    if (ms >= 1000) ms = 999;
-    double time = 0;
-    if (got >= 5 && !rtl::TryEncodeTime(h, n, whole, ms, time)) return false;
-    out = date + time;
-    return true;
-}
-
-std::string IsoText(double dt, bool dateOnly) {
-    uint16_t y, m, d, h, n, s, z;
-    rtl::DecodeDate(dt, y, m, d);
-    rtl::DecodeTime(dt, h, n, s, z);
-    char buf[64];
-    if (dateOnly || (h == 0 && n == 0 && s == 0 && z == 0))
-        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", y, m, d);
-    else if (z == 0)
-        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", y, m, d, h, n, s);
-    else
-        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u.%03u", y, m, d, h, n, s, z);
-    return buf;
-}
-
 Variant ReadValue(sqlite3_stmt* st, int i, FieldType type) {
     int storage = sqlite3_column_type(st, i);
     if (storage == SQLITE_NULL) return Variant::Null();
@@ -119,7 +89,7 @@ Variant ReadValue(sqlite3_stmt* st, int i, FieldType type) {
         if (storage == SQLITE_TEXT) {
             double dt;
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (ParseIsoDate(t, dt))
+            if (ParseDateTimeText(t, false, dt))
                 return Variant::FromDate(type == FieldType::Date ? std::trunc(dt) : dt);
             return Variant(std::string(t));
         }
@@ -316,7 +286,7 @@ private:
         } else if (v.Type() == rtl::VarType::Date || bp.type == FieldType::Date ||
                    bp.type == FieldType::DateTime) {
             double dt = v.ToDateTime();
-            std::string t = IsoText(dt, bp.type == FieldType::Date);
+            std::string t = DateTimeText(dt, bp.type == FieldType::Date);
             rc =
                 sqlite3_bind_text(st, idx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
         } else if (v.IsInteger() || v.Type() == rtl::VarType::Boolean) {

@@ -25,6 +25,7 @@
 #include "platform/report/xls_exporter.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/platform/xls/readers.h"
+#include "tests/support/list_report.h"
 
 namespace report {
 namespace {
@@ -466,36 +467,15 @@ TEST(XlsExport, AReportWithoutPagesGivesOneEmptySheet) {
     EXPECT_TRUE(book.sheets[0].cells.empty());
 }
 
-// The list the report engine's own figures use: 10,000 rows of line number,
-// code, text and value, a page header and footer, the sum at the end.
-QByteArray listTemplate() {
-    return QByteArray(R"(<report name="Lista" version="1">
-      <datasets><dataset name="Q"/></datasets>
-      <pageHeader name="PH" height="12"><text name="P" w="50" h="5" style="bold" text="Página [PAGE#]"/></pageHeader>
-      <masterData name="M" dataset="Q" height="5">
-        <text name="N" w="15" h="5" halign="right" text="[&lt;LINE&gt;]"/>
-        <text name="C" x="15" w="25" h="5" text="[Q.cod]"/>
-        <text name="T" x="40" w="110" h="5" text="[Q.txt]">
-          <highlight condition="(&lt;LINE&gt; MOD 2)&lt;&gt;0" fill="15329769"/></text>
-        <text name="V" x="150" w="45" h="5" halign="right" numberFormat="%2.0n" text="[Q.val]"/>
-        <footer name="F" height="6"><text name="S" x="150" w="45" h="5" numberFormat="%2.0n"
-          text="[SUM(&lt;Q.&quot;val&quot;&gt;,M,1)]"/></footer>
-      </masterData>
-      <pageFooter name="PF" height="8"><text name="U" w="80" h="5" text="Tarvel by Velanta"/></pageFooter>
-    </report>)");
-}
-
 class LargeList : public testing::Test {
 protected:
     static constexpr int kRows = 10000;
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         MemoryDataset q{{"cod", "txt", "val"}};
-        for (int i = 0; i < kRows; ++i)
-            q.addRow({"E" + std::to_string(i), "Línea de la lista número " + std::to_string(i),
-                      int32_t(i * 3)});
+        testing_support::FillListRows(q, kRows);
         Report rpt;
-        rpt.loadTemplateFromData(listTemplate(), "lista.xml");
+        rpt.loadTemplateFromData(testing_support::ListReportTemplate(), "lista.xml");
         rpt.setDataset("Q", &q);
         rpt.prepareReport();
         pages_ = rpt.prepared().pageCount();
