@@ -8,6 +8,20 @@
 
 namespace report {
 
+QImage pictureAsPrinted(const PreparedItem& it) {
+    QImage img = QImage::fromData(it.image);
+    if (!img.isNull() && !it.transparent && img.hasAlphaChannel()) {
+        // On paper an opaque picture shows its transparent parts white.
+        QImage flat(img.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, img);
+        p.end();
+        img = flat;
+    }
+    return img;
+}
+
 namespace {
 
 QPen pen(QRgb color, double widthMm, double dpmm) {
@@ -33,16 +47,8 @@ void drawFrame(QPainter& painter, const PreparedItem& it, const QRectF& r, doubl
 
 void drawPicture(QPainter& painter, const PreparedItem& it, const QRectF& r) {
     if (it.image.isEmpty()) return;
-    QImage img = QImage::fromData(it.image);
+    QImage img = pictureAsPrinted(it);
     if (img.isNull()) return;
-    if (!it.transparent && img.hasAlphaChannel()) {
-        QImage flat(img.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, img);
-        p.end();
-        img = flat;
-    }
     QSizeF size = img.size();
     if (it.stretch) {
         size = it.keepAspect ? size.scaled(r.size(), Qt::KeepAspectRatio) : r.size();

@@ -1,5 +1,7 @@
 #include "platform/report/xls_exporter.h"
 
+#include "platform/report/page_painter.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -107,17 +109,8 @@ public:
         auto found = cache_.find(key);
         if (found != cache_.end()) return found->second.bytes.empty() ? nullptr : &found->second;
         Png& png = cache_[key];
-        QImage img = QImage::fromData(it.image);
+        QImage img = pictureAsPrinted(it);
         if (img.isNull()) return nullptr; // not an image: nothing is drawn on paper either
-        if (!it.transparent && img.hasAlphaChannel()) {
-            // On paper an opaque picture shows its transparent parts white.
-            QImage flat(img.size(), QImage::Format_RGB32);
-            flat.fill(Qt::white);
-            QPainter p(&flat);
-            p.drawImage(0, 0, img);
-            p.end();
-            img = flat;
-        }
         QByteArray encoded;
         QBuffer buf(&encoded);
         buf.open(QIODevice::WriteOnly);
