@@ -7,12 +7,14 @@
 namespace report {
 
 ExporterRegistry& ExporterRegistry::instance() {
-    static ExporterRegistry* r = [] {
-        auto* reg = new ExporterRegistry;
-        registerStandardExporters(*reg);
+    // An object, not a pointer: the module that holds the registry can be
+    // unloaded, and its exporters must go with it.
+    static ExporterRegistry r = [] {
+        ExporterRegistry reg;
+        registerStandardExporters(reg);
         return reg;
     }();
-    return *r;
+    return r;
 }
 
 void ExporterRegistry::add(std::unique_ptr<ReportExporter> exporter) {
