@@ -1,5 +1,6 @@
 #include "survey/UNmRuvex.h"
 
+#include <QFont>
 #include <QGroupBox>
 #include <vector>
 
@@ -34,6 +35,9 @@ bool TPaginasEncuesta::userChoose(const QString& page) {
 }
 
 TFrmNmRuvex::TFrmNmRuvex(QWidget* parent) : TFrmFormaProcesos("FrmNmRuvex", parent) {
+    // The window is designed in Tahoma; Liberation Sans is the installed font
+    // closest to its measures (the fallback would be a much wider face).
+    QFont::insertSubstitution("Tahoma", "Liberation Sans");
     setWindowTitle("Informes DANE");
     NotasTarvel->SetTituloForma("Informes DANE");
     DCOMCnction.ServerGUID = "{A56CDF91-6B37-44E1-B335-2626D5AA491A}";
@@ -64,11 +68,6 @@ TFrmNmRuvex::TFrmNmRuvex(QWidget* parent) : TFrmFormaProcesos("FrmNmRuvex", pare
 // pointing at the connection that goes with the window.
 TFrmNmRuvex::~TFrmNmRuvex() {
     if (DtmNmRuvex) DtmNmRuvex->ResolverConexion(nullptr);
-}
-
-void TFrmNmRuvex::resizeEvent(QResizeEvent* e) {
-    TFrmFormaProcesos::resizeEvent(e);
-    AjustarHeredados();
 }
 
 void TFrmNmRuvex::FormCreate(QObject* Sender) {

@@ -207,9 +207,6 @@ public:
         *DBEdit9, *DBEdit10, *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit14, *DBEdit15, *DBEdit16,
         *DBEdit17, *DBEdit18, *DBEdit19, *DBEdit20;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
     // Layout (UNmRuvexDiseno.cpp).
     void CrearEncabezado();

@@ -27,6 +27,8 @@ ui::TEdit* Edit(QWidget* parent, const QString& name, int left, int top, int wid
                 int height = 21) {
     auto* e = new ui::TEdit(parent, name);
     ui::SetBounds(e, left, top, width, height);
+    // The form's face colour would reach the edits; theirs is the window colour.
+    e->SetColor(ui::clWindow);
     return e;
 }
 
@@ -107,6 +109,7 @@ void TFrmNmRuvex::CrearGenerales() {
     LblMes = Etiqueta(p, "LblMes", "Meses Opero", 195, 14);
     CmbBoxMes = new ui::TComboBox(p, "CmbBoxMes", ui::TComboStyle::DropDown);
     ui::SetBounds(CmbBoxMes, 195, 29, 98, 21);
+    CmbBoxMes->SetColor(ui::clWindow);
     QStringList meses;
     for (int m = 1; m <= 12; ++m)
         meses << QString::number(m);
@@ -265,20 +268,12 @@ void TFrmNmRuvex::CrearGrupos() {
                       "Modalidades Académicas Financiadas  y Capacitadas", 4, 74, 686, 143);
 }
 
-// The inherited parts this window sets otherwise than the base form. The
-// base form lays them out again on every resize; the bottom panels keep
-// their distance from the window's foot.
+// The inherited parts this window sets otherwise than the base form; the
+// base form lays out the panels around the scroll box by itself.
 void TFrmNmRuvex::AjustarHeredados() {
     ui::SetBounds(PnlOkCancel, 218, 364, 276, 39);
     ui::SetBounds(BitBtnAcepta, 84, 8, 112, BitBtnAcepta->height());
     BitBtnCancela->move(130, 26);
     BitBtnAyuda->move(279, 10);
-    ui::SetBounds(XSDBQbe1, 192, 10, XSDBQbe1->width(), XSDBQbe1->height());
-
-    const int extra = height() - 594;
-    const int ancho = std::max(0, width() - 14);
-    ui::SetBounds(ScBFrm, ScBFrm->x(), ScBFrm->y(), ancho, std::max(0, 437 + extra));
-    ui::SetBounds(PnlProgreso, PnlProgreso->x(), std::max(0, 418 + extra), ancho, 22);
-    ui::SetBounds(ProgressBar1, 1, 1, std::max(0, ancho - 2), 20);
-    ui::SetBounds(PnlStatus, PnlStatus->x(), std::max(0, 443 + extra), ancho, 27);
+    XSDBQbe1->move(192, 10);
 }

@@ -210,6 +210,7 @@ void TFrmNmRuvex::CrearSelectores() {
         }
         s.Edt = this->*d.edt = new ui::TEdit(p, d.edtName);
         ui::SetBounds(s.Edt, codeLeft, codeTop, 60, 21);
+        s.Edt->SetColor(ui::clWindow);
         s.Nmb = this->*d.nmb = new ui::TEdit(p, d.nmbName);
         ui::SetBounds(s.Nmb, codeLeft + 62, codeTop, d.nmbWidth, 21);
         s.Nmb->setReadOnly(true);
