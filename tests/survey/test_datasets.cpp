@@ -16,13 +16,18 @@ protected:
         : db({
               "INSERT INTO gn_empre (cod_empr, nom_empr, dir_empr, tel_empr, nit_empr, num_ince) "
               "VALUES (1, 'Manufacturas Andinas', 'Calle 1', '555', 900123456, 'A-1')",
-              "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (1, 'DIR01', 'Dirección')",
+              "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (1, 'DIR01', "
+              "'Dirección')",
               "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (2, 'OTR01', 'Otra')",
               "INSERT INTO nm_tprot (cod_empr, cod_prot, nom_prot) VALUES (1, 7, 'Horas')",
-              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 10, 'I+D', 'A')",
-              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 11, 'Viejo', 'I')",
-              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'F', 'DO', 'Doctorado')",
-              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'N', 'CU', 'Curso')",
+              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 10, 'I+D', "
+              "'A')",
+              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 11, "
+              "'Viejo', 'I')",
+              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'F', 'DO', "
+              "'Doctorado')",
+              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'N', 'CU', "
+              "'Curso')",
           }) {
         server = std::make_shared<appserver::AppServer>(appserver::OpenSqlite(db.path(), true));
         conn.SetServer(server);
@@ -42,11 +47,11 @@ protected:
 };
 
 TEST_F(SurveyDatasetsTest, TwentyLookupsEachWithItsProviderParametersFieldsAndSource) {
-    const char* names[] = {"QryNmCarelDi", "QryNmCarelAd",   "QryNmCarelMc",   "QryNmCarelCo",
-                           "QryNmCarelPr", "QryNmCarelOp",   "QryNmTprotSI",   "QryNmTprotSS",
-                           "QryNmTprotSP", "QryNmTprotSSt",  "QryNmTprotSena", "QryNmTprotOtro",
+    const char* names[] = {"QryNmCarelDi",  "QryNmCarelAd",  "QryNmCarelMc",   "QryNmCarelCo",
+                           "QryNmCarelPr",  "QryNmCarelOp",  "QryNmTprotSI",   "QryNmTprotSS",
+                           "QryNmTprotSP",  "QryNmTprotSSt", "QryNmTprotSena", "QryNmTprotOtro",
                            "QryNmTprotHrO", "QryNmTprotHrE", "QryGnCcost1",    "QryGnCcost2",
-                           "QryBiModac",   "QryBiModacDoc",  "QryBiModacMast", "QryBiModacEspe"};
+                           "QryBiModac",    "QryBiModacDoc", "QryBiModacMast", "QryBiModacEspe"};
     for (const char* n : names) {
         data::SClientDataSet* q = dtm.FindDataSet(n);
         ASSERT_NE(q, nullptr) << n;
