@@ -10,6 +10,10 @@
 #include "platform/data/remote.h"
 #include "platform/rtl/variant.h"
 
+namespace tarvelctl {
+class TTarvelDBgrid;
+}
+
 // Manner of rounding of RedondearValor.
 enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
 
@@ -121,6 +125,14 @@ public:
     TArrayPalabras SepararPalabras(const std::string& pStFrase);
     std::string SentenciaWhere(data::SClientDataSet& pQry);
     void VerOrden(data::SQuery& pQuery, const std::string& pStFiltro);
+
+    // --- components of the windows (common/UGnLibreGrilla.cpp) ----------------
+    // The namesake of a dataset in the application's component that bears its
+    // owner's name, when that name holds "_"; otherwise the dataset itself.
+    data::TDataSet* BuscarDataset(data::TDataSet& pDataset);
+    // The index of the grid's first column showing the field (exact name,
+    // case included); the column list's index error when none does.
+    int32_t NumeroColumna(tarvelctl::TTarvelDBgrid& Grilla, const std::string& NomCampo);
 
 private:
     // Command texts, filters and persistent fields of QryPais ... QryLoca.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
@@ -126,6 +127,20 @@ std::string ReadPassword() {
 }
 
 // The host's frame: the module's window lives inside it and follows its size.
+// The module's window closing (its cancel button) closes the host's frame,
+// which ends the host as closing the frame itself does.
+class CloseFollower : public QObject {
+public:
+    explicit CloseFollower(QWidget* frame) : frame_(frame) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Close) QTimer::singleShot(0, frame_, &QWidget::close);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget* frame_;
+};
+
 class Frame : public QWidget {
 public:
     explicit Frame(const host::ModuleExports& x) : x_(x) {
@@ -221,6 +236,8 @@ int main(int argc, char** argv) {
         layout->setContentsMargins(0, 0, 0, 0);
         window->setParent(&frame);
         layout->addWidget(window);
+        CloseFollower follower(&frame);
+        window->installEventFilter(&follower);
         frame.resize(o.width, o.height);
         frame.forward_ = true;
         frame.show();
@@ -233,8 +250,16 @@ int main(int argc, char** argv) {
             runner->Start();
         }
         code = app.exec();
+        if (runner && !runner->Done()) {
+            std::fprintf(stderr,
+                         "tarvel-host: the window closed before the script ended (after step "
+                         "%zu of %zu)\n",
+                         runner->Started(), runner->Count());
+            code = 1;
+        }
         // The module's window goes back to the module before the frame goes.
         if (QWidget::find(static_cast<WId>(handle)) == window) {
+            window->removeEventFilter(&follower);
             layout->removeWidget(window);
             window->setParent(nullptr);
         }

@@ -27,6 +27,10 @@ public:
     // QCoreApplication::exit with 0 or 1.
     void Start();
     int Failures() const { return failed_ ? 1 : 0; }
+    bool Done() const { return done_; }
+    // Steps started so far, and all of them.
+    size_t Started() const { return next_; }
+    size_t Count() const { return steps_.size(); }
 
 private:
     void Next();

@@ -1,8 +1,11 @@
 #include "library/Modulo.h"
 
+#include <QApplication>
+
 #include "common/DLLUFORM.h"
 #include "common/UGnLibre.h"
 #include "library/ProcesarParametros.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 #include "platform/tarvelproc/Ugnproce.h"
@@ -39,6 +42,10 @@ bool Cargado() {
 }
 
 uintptr_t Cargar(const TSesion& s) {
+    // Widgets cannot exist without Qt's application; a host that has none
+    // gets an exception instead of an abort.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw rtl::Exception("The host must create its QApplication before loading the module");
     if (gCargado) Descargar();
 
     // 1. The session, in the order the suite stores it.

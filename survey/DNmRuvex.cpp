@@ -94,6 +94,7 @@ static_assert(std::size(kContrato) == 95);
 TDtmNmRuvex::TDtmNmRuvex() {
     CrearEmpresa();
     CrearCatalogos();
+    for (SClientDataSet* q : remote_) q->Owner = this;
 }
 
 TDtmNmRuvex::~TDtmNmRuvex() = default;
@@ -242,6 +243,15 @@ SClientDataSet* TDtmNmRuvex::FindDataSet(const std::string& name) const {
     for (SClientDataSet* q : remote_)
         if (rtl::SameText(q->Name, name)) return q;
     return nullptr;
+}
+
+bool TDtmNmRuvex::FindComponent(const std::string& name, data::TDataSet** dataset) const {
+    if (SClientDataSet* q = FindDataSet(name)) {
+        *dataset = q;
+        return true;
+    }
+    *dataset = nullptr;
+    return FindDataSource(name) != nullptr;
 }
 
 data::TDataSource* TDtmNmRuvex::FindDataSource(const std::string& name) const {

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/component.h"
 #include "platform/data/datasource.h"
 #include "platform/data/remote.h"
 
-class TDtmNmRuvex {
+class TDtmNmRuvex : public data::TComponentOwner {
 public:
     TDtmNmRuvex();
-    virtual ~TDtmNmRuvex();
+    ~TDtmNmRuvex() override;
     TDtmNmRuvex(const TDtmNmRuvex&) = delete;
     TDtmNmRuvex& operator=(const TDtmNmRuvex&) = delete;
 
@@ -49,6 +50,8 @@ public:
     // A dataset or data source by component name; nullptr when absent.
     data::SClientDataSet* FindDataSet(const std::string& name) const;
     data::TDataSource* FindDataSource(const std::string& name) const;
+    std::string ComponentName() const override { return Name; }
+    bool FindComponent(const std::string& name, data::TDataSet** dataset) const override;
 
 private:
     void CrearEmpresa();

@@ -16,6 +16,7 @@ struct ResultSet;
 
 namespace data {
 
+class TComponentOwner;
 class TDataSource;
 
 enum class DataSetState : uint8_t { Inactive, Browse, Edit, Insert, CalcFields };
@@ -31,6 +32,8 @@ public:
     TDataSet& operator=(const TDataSet&) = delete;
 
     std::string Name; // component name, used in messages
+    // The data module or form that holds the dataset; nullptr when none.
+    TComponentOwner* Owner = nullptr;
 
     // --- fields ----------------------------------------------------------
     // Persistent fields are declared before the dataset opens; without them

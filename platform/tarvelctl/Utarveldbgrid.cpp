@@ -48,6 +48,11 @@ TTarvelDBgrid::TTarvelDBgrid(QWidget* parent, const QString& name)
     });
 }
 
+void TTarvelDBgrid::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    model_->RefreshLabels();
+}
+
 void TTarvelDBgrid::SetDataSource(data::TDataSource* ds) {
     model_->SetDataSource(ds);
 }

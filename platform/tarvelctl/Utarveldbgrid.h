@@ -26,6 +26,12 @@ public:
 
     ui::TNotifyEvent OnDblClick;
 
+protected:
+    // A change of size lays the columns out anew, headers included: the
+    // lookup dialog gives the fields their titles after the list opens and
+    // then resizes the grid.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     ui::TDataSetModel* model_;
 };

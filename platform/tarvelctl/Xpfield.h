@@ -24,6 +24,8 @@ public:
     rtl::TStringList Titulos;
     rtl::TStringList Valores;
     rtl::TStringList ConsultaSQL;
+    // Left empty by the module: before OnClick runs it becomes the remote
+    // connection of the window the button sits in.
     data::SDCOMConnection* Conexion = nullptr;
     std::string DataBaseName = "DBTarvel";
 

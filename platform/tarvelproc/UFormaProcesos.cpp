@@ -9,6 +9,7 @@
 #include "platform/data/field.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
+#include "platform/tarvelctl/Conexion.h"
 #include "platform/tarvelctl/Xdbqbe.h"
 #include "platform/tarvelctl/Xnotas.h"
 #include "platform/tarvelctl/Xscmcod.h"
@@ -102,8 +103,10 @@ TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent) : QWi
 
     cmbEmpresa->OnChange = [this](QObject* sender) { cmbEmpresaChange(sender); };
 
-    // Data modules created before the form name its connection.
+    // Data modules created before the form name its connection; the pick
+    // buttons on the form find it through the window.
     Application().Publish("DCOMCnction", &DCOMCnction);
+    tarvelctl::RegistrarConexion(this, &DCOMCnction);
 
     resize(kClientWidth, kTitleHeight + kMainHeight);
     Acomodar();
@@ -111,6 +114,7 @@ TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent) : QWi
 
 TFrmFormaProcesos::~TFrmFormaProcesos() {
     Application().Withdraw(&DCOMCnction);
+    tarvelctl::RetirarConexion(this);
     if (gFrmModulo == this) gFrmModulo = nullptr;
 }
 

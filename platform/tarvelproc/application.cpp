@@ -8,22 +8,9 @@
 
 namespace tarvelproc {
 
-namespace {
-// Qt's application ends before the module's static objects go: whatever
-// the host did not unload is freed while Qt still runs.
-void FreeAtQtExit() {
-    Application().FreeAll();
-}
-} // namespace
-
-TApplication::TApplication() {
-    qAddPostRoutine(FreeAtQtExit);
-}
+TApplication::TApplication() = default;
 
 TApplication::~TApplication() {
-    // The module may be unloaded (dlclose) before Qt's application ends; the
-    // routine must not be left pointing into unmapped code.
-    qRemovePostRoutine(FreeAtQtExit);
     FreeAll();
 }
 
@@ -38,14 +25,28 @@ bool TApplication::Free(const void* obj) {
     if (it == owned_.end()) return false;
     const Owned o = *it;
     owned_.erase(it);
+    ForgetComponent(o.obj);
     o.del(o.obj);
     return true;
+}
+
+void TApplication::ForgetComponent(const void* obj) {
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [obj](const auto& c) { return c.first == obj; }),
+                      components_.end());
+}
+
+data::TComponentOwner* TApplication::FindComponent(const std::string& name) const {
+    for (const auto& c : components_)
+        if (rtl::SameText(c.second->ComponentName(), name)) return c.second;
+    return nullptr;
 }
 
 void TApplication::FreeAll() {
     while (!owned_.empty()) {
         const Owned o = owned_.back();
         owned_.pop_back();
+        ForgetComponent(o.obj);
         o.del(o.obj);
     }
 }
@@ -89,9 +90,25 @@ void TApplication::ForgetOwner(const void* owner) {
                  slots_.end());
 }
 
+namespace {
+void FreeAtQtExit() {
+    Application().FreeAll();
+}
+
+// The module's application object. Qt's application ends before the
+// module's static objects go: whatever the host did not unload is freed
+// while Qt still runs. The module may also be unloaded (dlclose) before Qt's
+// application ends; the routine must not be left pointing into unmapped code.
+struct ModuleApplication {
+    TApplication app;
+    ModuleApplication() { qAddPostRoutine(FreeAtQtExit); }
+    ~ModuleApplication() { qRemovePostRoutine(FreeAtQtExit); }
+};
+} // namespace
+
 TApplication& Application() {
-    static TApplication app;
-    return app;
+    static ModuleApplication m;
+    return m.app;
 }
 
 } // namespace tarvelproc

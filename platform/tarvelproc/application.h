@@ -7,8 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
+
+#include "platform/data/component.h"
 
 namespace tarvelproc {
 
@@ -32,6 +35,8 @@ public:
         auto obj = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = obj.get();
         owned_.push_back({raw, [](void* p) { delete static_cast<T*>(p); }});
+        if constexpr (std::is_base_of_v<data::TComponentOwner, T>)
+            components_.push_back({raw, static_cast<data::TComponentOwner*>(raw)});
         obj.release();
         ref = raw;
         if constexpr (requires { raw->AfterConstruction(); }) {
@@ -52,6 +57,10 @@ public:
     // Frees everything still owned, last created first.
     void FreeAll();
 
+    // The owned object that is a component owner of that name (ignoring
+    // case); nullptr when none.
+    data::TComponentOwner* FindComponent(const std::string& name) const;
+
     // --- references by component name -----------------------------------
     // An object publishes itself (or one of its components) under a name;
     // a pointer slot that wants that name is set now if the name is
@@ -67,6 +76,7 @@ public:
     void ForgetOwner(const void* owner);
 
 private:
+    void ForgetComponent(const void* obj);
     void PublishRaw(const std::string& name, void* obj, std::type_index type);
     void ResolveRaw(const void* owner, const std::string& name, void** slot, std::type_index type);
 
@@ -86,6 +96,7 @@ private:
         std::type_index type;
     };
     std::vector<Owned> owned_;
+    std::vector<std::pair<const void*, data::TComponentOwner*>> components_;
     std::vector<Published> published_;
     std::vector<Slot> slots_;
 };

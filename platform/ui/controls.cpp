@@ -1,6 +1,7 @@
 #include "platform/ui/controls.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -63,6 +64,23 @@ void TEdit::SetNumbersOnly(bool on) {
         setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
     else
         setValidator(nullptr);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* e) {
+    const QString text = e->text();
+    if (!OnKeyPress || text.size() != 1) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    char16_t key = text[0].unicode();
+    Guard([&] { OnKeyPress(this, key); });
+    if (key == 0) return;
+    if (key == text[0].unicode()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    QKeyEvent changed(e->type(), e->key(), e->modifiers(), QString(QChar(key)));
+    QLineEdit::keyPressEvent(&changed);
 }
 
 bool TEdit::userSetText(const QString& t) {

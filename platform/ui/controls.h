@@ -50,6 +50,9 @@ class TEdit : public QLineEdit {
 public:
     TEdit(QWidget* parent, const QString& name);
     TNotifyEvent OnChange;
+    // A typed character, before it reaches the text; the handler may change
+    // it, or set it to 0 to drop it.
+    std::function<void(QObject* Sender, char16_t& Key)> OnKeyPress;
     void SetColor(TColor c) { ui::SetColor(this, c); }
     TColor Color() const { return ui::GetColor(this); }
     // Digits only (the typed figures of the survey window).
@@ -59,6 +62,9 @@ public:
     // The user's typing, for the host's script: the same path as keystrokes
     // (validator included) rather than a code assignment.
     Q_INVOKABLE bool userSetText(const QString& t);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // A button with a modal result: after its OnClick handler, a result other

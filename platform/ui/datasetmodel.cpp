@@ -1,5 +1,7 @@
 #include "platform/ui/datasetmodel.h"
 
+#include "platform/rtl/exceptions.h"
+
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 
@@ -29,7 +31,8 @@ void TDataSetModel::Reload() {
             visible.push_back(&f);
             columns_.push_back(
                 {QString::fromStdString(f.Label()),
-                 data::IsIntegerType(f.DataType()) || data::IsFloatType(f.DataType())});
+                 data::IsIntegerType(f.DataType()) || data::IsFloatType(f.DataType()),
+                 f.FieldName()});
         }
         const int keep = ds->RecNo();
         rows_.reserve(static_cast<size_t>(ds->RecordCount()));
@@ -46,6 +49,18 @@ void TDataSetModel::Reload() {
     endResetModel();
     reading_ = false;
     emit currentRowChanged(current_);
+}
+
+void TDataSetModel::RefreshLabels() {
+    data::TDataSet* ds = link_.ActiveDataSet();
+    if (!ds) return;
+    size_t c = 0;
+    for (int i = 0; i < ds->FieldCount() && c < columns_.size(); ++i) {
+        const data::TField& f = ds->Fields(i);
+        if (f.Visible) columns_[c++].label = QString::fromStdString(f.Label());
+    }
+    if (!columns_.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns_.size()) - 1);
 }
 
 void TDataSetModel::Changed() {
@@ -96,6 +111,18 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation o, int role) con
         return columns_[static_cast<size_t>(section)].label;
     }
     return {};
+}
+
+} // namespace ui
+
+namespace ui {
+
+int TDataSetModel::ColumnCount() const { return static_cast<int>(columns_.size()); }
+
+const std::string& TDataSetModel::ColumnFieldName(int column) const {
+    if (column < 0 || column >= ColumnCount())
+        throw rtl::EListError("List index out of bounds (" + std::to_string(column) + ")");
+    return columns_[static_cast<size_t>(column)].fieldName;
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 // painting never moves the dataset's cursor.
 #include <QAbstractTableModel>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "platform/ui/datalink.h"
@@ -31,8 +32,14 @@ public:
     int CurrentRow() const { return current_; }
     // Moves the dataset's cursor to the row.
     void SetCurrentRow(int row);
-    // Reads the rows again (after a display label changed, for instance).
+    // Reads the rows again.
     void Reload();
+    // Reads the column headers again from the fields' display labels.
+    void RefreshLabels();
+    // The grid's columns: one per visible field, in field order.
+    int ColumnCount() const;
+    // EListError outside 0..ColumnCount-1.
+    const std::string& ColumnFieldName(int column) const;
 
 signals:
     void currentRowChanged(int row);
@@ -42,6 +49,7 @@ private:
     struct Column {
         QString label;
         bool numeric;
+        std::string fieldName;
     };
     TControlDataLink link_;
     std::vector<Column> columns_;

@@ -1,5 +1,6 @@
 // The host as a program: failures end it with one line and exit code 1;
 // a script plays on the module's window and saves its screenshot.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -122,7 +123,7 @@ TEST(HostProcess, FailingStepNamesStepAndReason) {
         << r.errLines[0].toStdString();
 }
 
-TEST(HostProcess, DemoScriptOfTheMainCommandParses) {
+TEST(HostProcess, DemoScriptOfTheMainCommandPlays) {
     testing_support::TempDb db(kDemo);
     QTemporaryDir dir;
     QProcess p;
@@ -137,6 +138,39 @@ TEST(HostProcess, DemoScriptOfTheMainCommandParses) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_FALSE(QImage(dir.filePath("out/demo.png")).isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostProcess, CancelButtonEndsTheHost) {
+    testing_support::TempDb db(kDemo);
+    QTemporaryDir dir;
+    const QString script = dir.filePath("s.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("click BitBtnCancela\n");
+    }
+    const Result r = RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
+    EXPECT_EQ(r.code, 0) << r.errLines.join('\n').toStdString();
+
+    // Steps left when the window closes: the script did not run to its end.
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("click BitBtnCancela\nwait 20000\nexpect-enabled BitBtnAcepta yes\n");
+    }
+    QElapsedTimer t;
+    t.start();
+    const Result cut = RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
+    EXPECT_EQ(cut.code, 1);
+    ASSERT_EQ(cut.errLines.size(), 1) << cut.errLines.join('\n').toStdString();
+    EXPECT_TRUE(
+        cut.errLines[0].startsWith("tarvel-host: the window closed before the script ended"))
+        << cut.errLines[0].toStdString();
+    EXPECT_LT(t.elapsed(), 15000);
 }
 
 } // namespace

@@ -13,7 +13,14 @@
 #include "platform/tarvelctl/Xdbqbe.h"
 #include "platform/tarvelctl/Xinfoayuda.h"
 #include "platform/tarvelctl/Xscmcod.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/messages.h"
 #include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QTimer>
 
 using namespace tarvelctl;
 
@@ -56,6 +63,73 @@ TEST_F(RemoteFixture, XqueryAppendsToStatementHeldWhenBound) {
     EXPECT_EQ(cds_.RecordCount(), 3) << "each query starts again from the held statement";
 }
 
+// Fills row 1 of the open criteria dialog and presses a button, once the
+// dialog runs its own event loop.
+void EnDialogo(const QString& campo, const QString& op, const QString& valor, const char* boton) {
+    QTimer::singleShot(0, [=] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->objectName(), "XSDBQbeDialog");
+        d->findChild<ui::TComboBox*>("CmbCampo1")->SetText(campo);
+        d->findChild<ui::TComboBox*>("CmbOperador1")->SetText(op);
+        d->findChild<ui::TEdit*>("EdtValor1")->setText(valor);
+        d->findChild<ui::TButton*>(boton)->click();
+        if (d->isVisible()) d->findChild<ui::TButton*>("BtnCancelar")->click();
+    });
+}
+
+TEST_F(RemoteFixture, CriteriaDialogJoinsHeldStatement) {
+    QWidget w;
+    TXSDBQbe qbe(&w, "XSDBQbe1");
+    qbe.Tag = 1;
+    qbe.SQLUpperCase = true;
+    cds_.SetSQL({"SELECT cod_care, nom_care FROM nm_carel", "WHERE cod_empr = 1"});
+    qbe.SetDataset(&cds_);
+    qbe.Xquery(" AND 1=0");
+    EnDialogo("nom_care", "Empieza por", "o", "BtnAceptar");
+    EXPECT_TRUE(qbe.PedirCriterios());
+    ASSERT_EQ(cds_.RecordCount(), 1) << cds_.CommandText();
+    EXPECT_EQ(cds_.FieldByName("nom_care").AsString(), "Operario");
+
+    ui::MessageRecorder rec;
+    EnDialogo("cod_care", "=", "x' OR 1=1 --", "BtnAceptar"); // a quote is just text
+    EXPECT_TRUE(qbe.PedirCriterios());
+    EXPECT_EQ(cds_.RecordCount(), 0);
+
+    EnDialogo("nom_care", "Contiene", "", "BtnCancelar");
+    EXPECT_FALSE(qbe.PedirCriterios());
+    EXPECT_EQ(cds_.RecordCount(), 0) << "a cancelled dialog leaves the list as it was";
+    EXPECT_TRUE(rec.Messages().empty());
+
+    // A value that does not convert keeps the dialog open with its message.
+    cds_.Close();
+    cds_.SetSQL({"SELECT cod_empr, cod_care FROM nm_carel", "WHERE cod_empr = 1"});
+    qbe.SetDataset(&cds_);
+    qbe.Xquery("");
+    EnDialogo("cod_empr", "=", "1 OR 1=1", "BtnAceptar");
+    EXPECT_FALSE(qbe.PedirCriterios());
+    ASSERT_EQ(rec.Messages().size(), 1u);
+    EXPECT_EQ(rec.Messages()[0].text, "'1 OR 1=1' is not a valid integer value");
+    EXPECT_EQ(cds_.RecordCount(), 3);
+}
+
+TEST_F(RemoteFixture, DBEditShowsFieldOfCurrentRow) {
+    cds_.SetCommandText("SELECT cod_care, nom_care FROM nm_carel WHERE cod_empr = 1");
+    data::SDataSource src(&cds_);
+    QWidget w;
+    ui::TDBEdit e(&w, "DBEdtCargo");
+    e.SetDataSource(&src);
+    e.SetDataField("nom_care");
+    EXPECT_EQ(e.Text(), "");
+    cds_.Open();
+    EXPECT_EQ(e.Text(), "Gerente");
+    cds_.Next();
+    EXPECT_EQ(e.Text(), "Operario");
+    EXPECT_TRUE(e.isReadOnly());
+    cds_.Close();
+    EXPECT_EQ(e.Text(), "");
+}
+
 TEST_F(RemoteFixture, GridPaintsAlternatingAndFocusedRows) {
     cds_.SetCommandText("SELECT cod_care, nom_care FROM nm_carel WHERE cod_empr = 1");
     data::SDataSource src(&cds_);
@@ -73,6 +147,11 @@ TEST_F(RemoteFixture, GridPaintsAlternatingAndFocusedRows) {
     cds_.Last();
     EXPECT_EQ(grid.Model()->CurrentRow(), 2);
     EXPECT_EQ(grid.ColorDeFila(0), ui::clWhite);
+    cds_.FieldByName("nom_care").DisplayLabel = "Nombre";
+    grid.show();
+    grid.resize(grid.width() + 1, grid.height());
+    EXPECT_EQ(grid.Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Nombre")
+        << "a resize takes the new titles";
     grid.Model()->SetCurrentRow(1);
     EXPECT_EQ(cds_.FieldByName("cod_care").AsString(), "B2") << "a click moves the cursor";
     cds_.Close();

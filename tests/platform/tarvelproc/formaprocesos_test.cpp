@@ -5,6 +5,7 @@
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/tarvelctl/Xdbqbe.h"
+#include "platform/tarvelctl/Xpfield.h"
 #include "platform/tarvelctl/Xscmcod.h"
 #include "platform/tarvelproc/UFormaProcesos.h"
 #include "platform/tarvelproc/Ugnproce.h"
@@ -134,6 +135,21 @@ TEST_F(FormaProcesosTest, ComponentsAndGeneralDataset) {
     f->QryGeneral.Open();
     EXPECT_EQ(f->QryGeneral.RecordCount(), 1);
     EXPECT_EQ(f->QryGeneral.FieldByName("n").AsInteger(), 3);
+}
+
+TEST_F(FormaProcesosTest, PickButtonUsesTheWindowsConnection) {
+    TFrmFormaProcesos* f = nullptr;
+    Application().CreateForm(f, "FrmPrueba");
+    auto* panel = new QWidget(f->ScBFrmClient);
+    auto* pick = new tarvelctl::TXPField(panel, "XPFDirec");
+    data::SDCOMConnection* seen = nullptr;
+    pick->OnClick = [&](QObject*) { seen = pick->Conexion; };
+    pick->click();
+    EXPECT_EQ(seen, &f->DCOMCnction);
+    data::SDCOMConnection own;
+    pick->Conexion = &own;
+    pick->click();
+    EXPECT_EQ(seen, &own) << "a connection set by code stays";
 }
 
 TEST_F(FormaProcesosTest, ResizeKeepsTitleAndStretchesMainPanel) {

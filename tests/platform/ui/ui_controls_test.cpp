@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -61,6 +63,27 @@ TEST(Edit, OnChangeOnlyWhenTextReallyChanges) {
     EXPECT_EQ(changes, 2); // "a", then "fijo" from the handler; the second write is no change
     e.SetText("fijo");
     EXPECT_EQ(changes, 2);
+}
+
+TEST(Edit, KeyPressSeesTextBeforeTheKey) {
+    QWidget w;
+    TEdit e(&w, "edtBusqueda");
+    e.SetText("ab");
+    std::string before;
+    e.OnKeyPress = [&](QObject*, char16_t& key) {
+        before = e.Text();
+        if (key == u'x') key = 0;    // dropped
+        if (key == u'q') key = u'Q'; // changed
+    };
+    QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, "c");
+    QApplication::sendEvent(&e, &c);
+    EXPECT_EQ(before, "ab");
+    EXPECT_EQ(e.Text(), "abc");
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(&e, &x);
+    QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+    QApplication::sendEvent(&e, &q);
+    EXPECT_EQ(e.Text(), "abcQ");
 }
 
 TEST(Edit, NumbersOnlyRefusesTypedLetters) {

@@ -1,0 +1,3 @@
+if(TARGET tarvel_xls)
+  tarvel_bench(xls-export SOURCES bench_xls_export.cpp LIBS tarvel_xls)
+endif()

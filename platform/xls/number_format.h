@@ -1,0 +1,15 @@
+#pragma once
+// The spreadsheet number format that shows a number the way a report printed
+// it: "1.234,50" printed from 1234.5 gives "#,##0.00", "$ 12" gives
+// "\"$ \"0", "(5)" from -5 gives "0;(0)", "12,5%" from 0.125 gives "0.0%".
+#include <optional>
+#include <string>
+
+namespace xls {
+
+// nullopt when the printed text does not show `value` (a number with words
+// around that are not a plain prefix or suffix, or another number): such an
+// item is exported as its text.
+std::optional<std::string> NumberFormatFromPrinted(const std::string& printed, double value);
+
+} // namespace xls

@@ -1,0 +1,448 @@
+#include "platform/rtl/exceptions.h"
+#include "platform/xls/page_export.h"
+#include "tests/platform/xls/readers.h"
+#include "tests/platform/xls/test_png.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace xls;
+
+PageItem Text(double left, double top, double width, double height, std::string text) {
+    PageItem it;
+    it.left = left;
+    it.top = top;
+    it.width = width;
+    it.height = height;
+    it.text = std::move(text);
+    return it;
+}
+
+PageItem Number(double left, double top, double width, double height, std::string printed,
+                double value) {
+    PageItem it = Text(left, top, width, height, std::move(printed));
+    it.isNumber = true;
+    it.number = value;
+    it.hAlign = HAlign::Right;
+    return it;
+}
+
+// A list report as the engine prepares it: a title across the page, column
+// captions, then 50 rows a page of code, name and salary.
+std::vector<Page> ListReport(int rows) {
+    std::vector<Page> pages;
+    const int perPage = 50;
+    for (int first = 0; first < rows || pages.empty(); first += perPage) {
+        Page p;
+        p.widthMm = 210;
+        p.heightMm = 297;
+        PageItem title = Text(10, 10, 150, 8, "Lista de empleados");
+        title.font.bold = true;
+        title.hAlign = HAlign::Center;
+        p.items.push_back(title);
+        p.items.push_back(Text(10, 20, 30, 6, "Código"));
+        p.items.push_back(Text(40, 20, 70, 6, "Nombre"));
+        p.items.push_back(Text(110, 20, 50, 6, "Salario"));
+        for (int i = first; i < std::min(rows, first + perPage); ++i) {
+            double top = 26 + (i - first) * 5;
+            p.items.push_back(Number(10, top, 30, 5, std::to_string(1000 + i), 1000 + i));
+            p.items.push_back(Text(40, top, 70, 5, "Empleado " + std::to_string(i + 1)));
+            double salary = 1000000 + i * 1234.5;
+            char printed[32];
+            std::snprintf(printed, sizeof printed, "%.2f", salary);
+            std::string s = printed; // grouped as the report prints it: 1,234,567.50
+            for (int k = static_cast<int>(s.find('.')) - 3; k > 0; k -= 3)
+                s.insert(k, ",");
+            p.items.push_back(Number(110, top, 50, 5, s, salary));
+        }
+        pages.push_back(std::move(p));
+    }
+    return pages;
+}
+
+const Sheet::Cell* CellAt(const Sheet& s, uint32_t row, uint32_t col) {
+    const Sheet::Cell* found = nullptr;
+    for (const auto& c : s.Cells())
+        if (c.row == row && c.col == col) found = &c;
+    return found;
+}
+
+std::string TextOf(const Workbook& book, const Sheet::Cell* c) {
+    if (!c || c->kind != Sheet::Kind::Text) return "<none>";
+    std::string out;
+    for (char16_t u : book.Strings()[c->string])
+        out += static_cast<char>(u); // ASCII in these tests
+    return out;
+}
+
+class PageExportTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = xlstest::TempDir("pages"); }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name = "report.xls") const { return dir_ + "/" + name; }
+    std::string dir_;
+};
+
+TEST_F(PageExportTest, ListReportOfTenThousandRowsReadsBack) {
+    auto pages = ListReport(10000);
+    ASSERT_EQ(pages.size(), 200u);
+    ExportPages(pages, ExportSettings{}, Path());
+
+    auto read = xlstest::ReadWithXlrd(Path(), true);
+    ASSERT_EQ(read.sheets.size(), 1u);
+    const auto& s = read.sheets[0];
+    // Per page: title, the gap under it, captions, 50 rows, and the gap
+    // down to the next page (but after the last).
+    ASSERT_EQ(s.rows, 200 * 54 - 1);
+    EXPECT_EQ(s.cols, 3);
+    ASSERT_TRUE(s.At(0, 0) && s.At(2, 0) && s.At(2, 2));
+    EXPECT_EQ(s.At(0, 0)->value, "Lista de empleados");
+    EXPECT_EQ(s.At(0, 0)->attrs.at("bold"), "1");
+    EXPECT_EQ(s.At(2, 0)->value, "Código");
+    EXPECT_EQ(s.At(2, 2)->value, "Salario");
+    const int last = s.rows - 1;
+    ASSERT_TRUE(s.At(last, 0) && s.At(last, 1) && s.At(last, 2));
+    EXPECT_EQ(s.At(last, 0)->kind, "number");
+    EXPECT_EQ(s.At(last, 0)->Number(), 10999);
+    EXPECT_EQ(s.At(last, 1)->value, "Empleado 10000");
+    EXPECT_EQ(s.At(last, 2)->kind, "number");
+    EXPECT_EQ(s.At(last, 2)->Number(), 1000000 + 9999 * 1234.5);
+    EXPECT_EQ(s.At(last, 2)->attrs.at("fmt"), "#,##0.00");
+    EXPECT_EQ(s.At(last, 0)->attrs.at("fmt"), "0");
+    // The title of every page spans the three columns.
+    ASSERT_EQ(s.merges.size(), 200u);
+    EXPECT_EQ(s.merges[0], (xlstest::ReadRange{0, 0, 0, 2}));
+
+    if (xlstest::LibreOffice().empty())
+        GTEST_SKIP() << "LibreOffice Calc (localc/soffice) is not installed: "
+                        "install libreoffice-calc-nogui to run the second reader";
+    auto rows = xlstest::ReadWithLibreOffice(Path());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), size_t(200 * 54 - 1));
+    EXPECT_EQ((*rows)[0], (std::vector<std::string>{"Lista de empleados", "", ""}));
+    EXPECT_EQ((*rows)[3], (std::vector<std::string>{"1000", "Empleado 1", "1,000,000.00"}));
+    EXPECT_EQ(rows->back(), (std::vector<std::string>{"10999", "Empleado 10000", "13,343,765.50"}));
+}
+
+struct EdgeCase {
+    double inaccuracy;
+    size_t columns;
+    bool firstMerged;
+};
+
+// Two items whose left edges are half a millimetre apart share a column at
+// the default tolerance (10 tenths of a millimetre) and not at a finer one.
+TEST_F(PageExportTest, EdgesCloserThanInaccuracyShareAColumn) {
+    for (const EdgeCase& c : {EdgeCase{10.0, 1, false}, EdgeCase{1.0, 2, true},
+                              EdgeCase{5.0, 1, false}, EdgeCase{4.9, 2, true}}) {
+        SCOPED_TRACE(c.inaccuracy);
+        Page p;
+        p.items.push_back(Text(10, 10, 20, 5, "A"));
+        p.items.push_back(Text(10.5, 15, 19.5, 5, "B"));
+        ExportSettings s;
+        s.Inaccuracy = c.inaccuracy;
+        Workbook book;
+        BuildWorkbook({p}, s, book);
+        const Sheet& sheet = book.GetSheet(0);
+        EXPECT_EQ(sheet.ColumnWidths().size(), c.columns);
+        EXPECT_EQ(TextOf(book, CellAt(sheet, 0, 0)), "A");
+        EXPECT_EQ(TextOf(book, CellAt(sheet, 1, c.columns - 1)), "B");
+        EXPECT_EQ(sheet.Merges().size(), c.firstMerged ? 1u : 0u);
+    }
+}
+
+TEST_F(PageExportTest, SpanningItemBecomesMergedCellWithItsLook) {
+    Page p;
+    p.items.push_back(Text(0, 0, 20, 5, "a"));
+    p.items.push_back(Text(20, 0, 20, 5, "b"));
+    p.items.push_back(Text(40, 0, 20, 5, "c"));
+    PageItem total = Text(0, 5, 40, 10, "Total\nGeneral");
+    total.font = {"Courier New", 12, true, false, false, false, 0x0000FF};
+    total.hAlign = HAlign::Center;
+    total.vAlign = VAlign::Center;
+    total.fill = 0xC0C0C0;
+    total.frameSides = kFrameLeft | kFrameTop | kFrameRight | kFrameBottom;
+    total.frameWidthMm = 0.5;
+    p.items.push_back(total);
+    PageItem side = Text(40, 5, 20, 10, "vertical");
+    side.rotation = 90;
+    p.items.push_back(side);
+    ExportPages({p}, ExportSettings{}, Path());
+
+    auto read = xlstest::ReadWithXlrd(Path());
+    const auto& s = read.sheets.at(0);
+    EXPECT_EQ(s.merges, (std::vector<xlstest::ReadRange>{{1, 0, 1, 1}}));
+    ASSERT_TRUE(s.At(1, 0) && s.At(1, 1) && s.At(1, 2));
+    const auto& a = s.At(1, 0)->attrs;
+    EXPECT_EQ(s.At(1, 0)->value, "Total\nGeneral");
+    EXPECT_EQ(a.at("font"), "Courier New");
+    EXPECT_EQ(a.at("twips"), "240");
+    EXPECT_EQ(a.at("bold"), "1");
+    EXPECT_EQ(a.at("color"), "0000FF");
+    EXPECT_EQ(a.at("h"), "2");
+    EXPECT_EQ(a.at("v"), "1");
+    EXPECT_EQ(a.at("wrap"), "1");
+    EXPECT_EQ(a.at("fill"), "C0C0C0");
+    EXPECT_EQ(a.at("left"), "2"); // medium: half a millimetre
+    EXPECT_EQ(a.at("top"), "2");
+    // The covered cell carries the frame and fill too, for the merged block's right side.
+    EXPECT_EQ(s.At(1, 1)->kind, "blank");
+    EXPECT_EQ(s.At(1, 1)->attrs.at("right"), "2");
+    EXPECT_EQ(s.At(1, 1)->attrs.at("fill"), "C0C0C0");
+    EXPECT_EQ(s.At(1, 2)->attrs.at("rot"), "90");
+    // 10 mm is 28.35 points, 20 mm about 10.8 characters.
+    EXPECT_EQ(s.heights.at(1), 567);
+    EXPECT_NEAR(s.widths.at(0), 20 / (25.4 * 7 / 96) * 256, 1);
+}
+
+// A box drawn around texts frames their cells without merging them away.
+TEST_F(PageExportTest, BoxesLendFrameAndFillWithoutMerging) {
+    Page p;
+    PageItem box = Text(0, 0, 60, 10, "");
+    box.frameSides = kFrameLeft | kFrameTop | kFrameRight | kFrameBottom;
+    box.frameWidthMm = 0.2;
+    box.fill = 0xFFFFCC;
+    p.items.push_back(box);
+    p.items.push_back(Text(0, 0, 30, 10, "left"));
+    p.items.push_back(Text(30, 0, 30, 5, "right top"));
+    ExportPages({p}, ExportSettings{}, Path());
+
+    auto read = xlstest::ReadWithXlrd(Path());
+    const auto& s = read.sheets.at(0);
+    EXPECT_TRUE(s.merges.empty() || s.merges == (std::vector<xlstest::ReadRange>{{0, 0, 1, 0}}));
+    ASSERT_TRUE(s.At(0, 0) && s.At(0, 1) && s.At(1, 1));
+    EXPECT_EQ(s.At(0, 0)->value, "left");
+    EXPECT_EQ(s.At(0, 0)->attrs.at("left"), "1");
+    EXPECT_EQ(s.At(0, 0)->attrs.at("top"), "1");
+    EXPECT_EQ(s.At(0, 0)->attrs.at("right"), "0");
+    EXPECT_EQ(s.At(0, 0)->attrs.at("fill"), "FFFFCC");
+    EXPECT_EQ(s.At(0, 1)->value, "right top");
+    EXPECT_EQ(s.At(0, 1)->attrs.at("right"), "1");
+    EXPECT_EQ(s.At(0, 1)->attrs.at("bottom"), "0");
+    EXPECT_EQ(s.At(1, 1)->kind, "blank"); // only the box there
+    EXPECT_EQ(s.At(1, 1)->attrs.at("bottom"), "1");
+    EXPECT_EQ(s.At(1, 1)->attrs.at("right"), "1");
+    EXPECT_EQ(s.At(1, 1)->attrs.at("fill"), "FFFFCC");
+}
+
+// Lines are items without height (or width): borders along the cells.
+TEST_F(PageExportTest, LinesBecomeCellBorders) {
+    Page p;
+    p.items.push_back(Text(0, 0, 20, 5, "a"));
+    p.items.push_back(Text(20, 0, 20, 5, "b"));
+    p.items.push_back(Text(0, 5, 20, 5, "c"));
+    PageItem under = Text(0, 5, 40, 0, ""); // between the rows
+    under.frameSides = kFrameBottom;
+    PageItem last = Text(0, 10, 40, 0, ""); // under everything
+    last.frameSides = kFrameTop;
+    last.frameWidthMm = 1;
+    PageItem split = Text(20, 0, 0, 10, ""); // between the columns
+    split.frameSides = kFrameLeft | kFrameTop;
+    p.items.insert(p.items.begin(), {under, last, split});
+    Workbook book;
+    BuildWorkbook({p}, ExportSettings{}, book);
+    const Sheet& s = book.GetSheet(0);
+    auto format = [&](uint32_t r, uint32_t c) {
+        return book.Formats().at(CellAt(s, r, c)->format);
+    };
+    EXPECT_EQ(format(1, 0).top.style, LineStyle::Thin);
+    EXPECT_EQ(format(1, 1).top.style, LineStyle::Thin);
+    EXPECT_EQ(format(0, 0).bottom.style, LineStyle::None);
+    EXPECT_EQ(format(1, 0).bottom.style, LineStyle::Thick);
+    EXPECT_EQ(format(1, 1).bottom.style, LineStyle::Thick);
+    EXPECT_EQ(format(0, 1).left.style, LineStyle::Thin);
+    EXPECT_EQ(format(1, 1).left.style, LineStyle::Thin);
+    EXPECT_EQ(format(0, 1).top.style, LineStyle::None);
+    EXPECT_EQ(TextOf(book, CellAt(s, 0, 1)), "b");
+    EXPECT_TRUE(s.Merges().empty());
+}
+
+TEST_F(PageExportTest, PrintedNumbersBecomeNumbersThatShowAsPrinted) {
+    Page p;
+    p.items.push_back(Number(0, 0, 20, 5, "1.234,50", 1234.5));
+    p.items.push_back(Number(0, 5, 20, 5, "N/A", 0));
+    PageItem own = Number(0, 10, 20, 5, "7.000", 7);
+    own.numberFormat = "0.000";
+    p.items.push_back(own);
+    p.items.push_back(Number(0, 15, 20, 5, "", 3.25));
+    p.items.push_back(Text(0, 20, 20, 5, "42")); // printed text, not a number
+    ExportPages({p}, ExportSettings{}, Path());
+
+    auto read = xlstest::ReadWithXlrd(Path());
+    const auto& s = read.sheets.at(0);
+    ASSERT_EQ(s.cells.size(), 5u);
+    EXPECT_EQ(s.At(0, 0)->kind, "number");
+    EXPECT_EQ(s.At(0, 0)->Number(), 1234.5);
+    EXPECT_EQ(s.At(0, 0)->attrs.at("fmt"), "#,##0.00");
+    EXPECT_EQ(s.At(0, 0)->attrs.at("h"), "3");
+    EXPECT_EQ(s.At(1, 0)->kind, "text");
+    EXPECT_EQ(s.At(1, 0)->value, "N/A");
+    EXPECT_EQ(s.At(2, 0)->Number(), 7);
+    EXPECT_EQ(s.At(2, 0)->attrs.at("fmt"), "0.000");
+    EXPECT_EQ(s.At(3, 0)->Number(), 3.25);
+    EXPECT_EQ(s.At(3, 0)->attrs.at("fmt"), "General");
+    EXPECT_EQ(s.At(4, 0)->kind, "text");
+}
+
+TEST_F(PageExportTest, PagesStackOnOneSheetOrGoOnePerChunk) {
+    std::vector<Page> pages(3);
+    for (int i = 0; i < 3; ++i) {
+        pages[i].heightMm = 100;
+        pages[i].items.push_back(Text(0, 10, 20, 5, "page " + std::to_string(i + 1)));
+    }
+    struct Case {
+        int chunk;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {Case{0, {"Informe"}}, Case{1, {"Informe 1", "Informe 2", "Informe 3"}},
+                          Case{2, {"Informe 1", "Informe 2"}}}) {
+        SCOPED_TRACE(c.chunk);
+        ExportSettings s;
+        s.ChunkSize = c.chunk;
+        s.SheetName = "Informe";
+        Workbook book;
+        BuildWorkbook(pages, s, book);
+        ASSERT_EQ(book.SheetCount(), c.names.size());
+        for (size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(book.GetSheet(i).Name(), c.names[i]);
+        if (c.chunk == 0) {
+            // Stacked: each page's text on its own row, gaps between as rows.
+            const Sheet& sh = book.GetSheet(0);
+            EXPECT_EQ(TextOf(book, CellAt(sh, 0, 0)), "page 1");
+            EXPECT_EQ(TextOf(book, CellAt(sh, 2, 0)), "page 2");
+            EXPECT_EQ(TextOf(book, CellAt(sh, 4, 0)), "page 3");
+            // From 15 mm on page 1 down to 10 mm on page 2: 95 mm.
+            EXPECT_NEAR(sh.RowHeights().at(1), 95 * 72 / 25.4, 1e-9);
+        }
+    }
+}
+
+TEST_F(PageExportTest, RowHeightScaleScalesRows) {
+    Page p;
+    p.items.push_back(Text(0, 0, 20, 10, "x"));
+    for (double scale : {1.0, 1.5, 0.5}) {
+        ExportSettings s;
+        s.RowHeightScale = scale;
+        Workbook book;
+        BuildWorkbook({p}, s, book);
+        EXPECT_NEAR(book.GetSheet(0).RowHeights().at(0), 10 * 72 / 25.4 * scale, 1e-9);
+    }
+}
+
+TEST_F(PageExportTest, TooLongTextIsCutNotRefused) {
+    Page p;
+    p.items.push_back(Text(0, 0, 100, 10, std::string(50000, 'z')));
+    ExportPages({p}, ExportSettings{}, Path());
+    auto read = xlstest::ReadWithXlrd(Path());
+    ASSERT_TRUE(read.sheets.at(0).At(0, 0));
+    EXPECT_EQ(read.sheets[0].At(0, 0)->value, std::string(32767, 'z'));
+}
+
+TEST_F(PageExportTest, NoPagesGiveOneEmptySheet) {
+    for (const auto& pages : {std::vector<Page>{}, std::vector<Page>(2)}) {
+        ExportPages(pages, ExportSettings{}, Path());
+        auto read = xlstest::ReadWithXlrd(Path());
+        ASSERT_EQ(read.sheets.size(), 1u);
+        EXPECT_EQ(read.sheets[0].rows, 0);
+    }
+    ExportPages(std::vector<std::vector<PageItem>>{}, ExportSettings{}, Path("list.xls"));
+    EXPECT_EQ(xlstest::ReadWithXlrd(Path("list.xls")).sheets.size(), 1u);
+}
+
+TEST_F(PageExportTest, DataOnlyAndPicturesSettings) {
+    Page p;
+    PageItem header = Text(0, 0, 20, 5, "header");
+    header.inDataBand = false;
+    PageItem data = Text(0, 5, 20, 5, "data");
+    PageItem logo = Text(20, 0, 20, 10, "");
+    logo.png = xlstest::SolidPng(2, 2, 0x00FF00);
+    logo.inDataBand = false;
+    p.items = {header, data, logo};
+    struct Case {
+        bool dataOnly, pictures;
+        size_t cells, pictureCount;
+    };
+    for (const Case& c :
+         {Case{false, true, 2, 1}, Case{true, true, 1, 0}, Case{false, false, 2, 0}}) {
+        ExportSettings s;
+        s.DataOnly = c.dataOnly;
+        s.Pictures = c.pictures;
+        Workbook book;
+        BuildWorkbook({p}, s, book);
+        EXPECT_EQ(book.GetSheet(0).Cells().size(), c.cells);
+        EXPECT_EQ(book.GetSheet(0).Pictures().size(), c.pictureCount);
+    }
+    ExportSettings s;
+    s.FitPages = true;
+    Workbook book;
+    BuildWorkbook({p}, s, book);
+    const Picture& pic = book.GetSheet(0).Pictures().at(0);
+    EXPECT_EQ(pic.firstCol, 1u);
+    EXPECT_EQ(pic.firstRow, 0u);
+    EXPECT_EQ(pic.lastCol, 1u);
+    EXPECT_EQ(pic.lastRow, 1u);
+    EXPECT_DOUBLE_EQ(pic.dxLast, 1);
+    EXPECT_TRUE(book.GetSheet(0).Setup().fitToWidth);
+}
+
+// What a cell cannot hold is exported the nearest way, not refused.
+TEST_F(PageExportTest, UnusableValuesFallBackToWhatWasPrinted) {
+    Page p;
+    p.items.push_back(Number(0, 0, 20, 5, "Inf", HUGE_VAL));
+    PageItem jpeg = Text(20, 0, 20, 5, "");
+    jpeg.png = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'};
+    p.items.push_back(jpeg);
+    Workbook book;
+    BuildWorkbook({p}, ExportSettings{}, book);
+    EXPECT_EQ(TextOf(book, CellAt(book.GetSheet(0), 0, 0)), "Inf");
+    EXPECT_TRUE(book.GetSheet(0).Pictures().empty());
+}
+
+TEST_F(PageExportTest, ProgressIsToldPerPage) {
+    auto pages = ListReport(120);
+    std::vector<size_t> seen;
+    ExportSettings s;
+    s.progress = [&](size_t done, size_t total) {
+        EXPECT_EQ(total, 3u);
+        seen.push_back(done);
+    };
+    Workbook book;
+    BuildWorkbook(pages, s, book);
+    EXPECT_EQ(seen, (std::vector<size_t>{1, 2, 3}));
+    s.ShowProgress = false;
+    seen.clear();
+    Workbook quiet;
+    BuildWorkbook(pages, s, quiet);
+    EXPECT_TRUE(seen.empty());
+}
+
+// A sheet has 65536 rows: pages that need more go on further sheets.
+TEST_F(PageExportTest, RowsBeyondTheSheetLimitGoOnAnotherSheet) {
+    std::vector<Page> pages(4);
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 20000; ++i)
+            pages[p].items.push_back(Text(0, i * 2.0, 10, 2, "r" + std::to_string(i)));
+    Workbook book;
+    BuildWorkbook(pages, ExportSettings{}, book);
+    ASSERT_EQ(book.SheetCount(), 2u);
+    EXPECT_EQ(book.GetSheet(0).Cells().size(), 40000u);
+    EXPECT_EQ(book.GetSheet(1).Cells().size(), 40000u);
+}
+
+TEST_F(PageExportTest, UnwritableFolderIsAnErrorNamingThePath) {
+    const std::string path = Path("no/such/folder/report.xls");
+    try {
+        ExportPages(ListReport(3), ExportSettings{}, path);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+} // namespace
