@@ -229,7 +229,7 @@ void TFrmNmRuvex::CrearSelectores() {
         s.XPF->Titulos = {"Código", "Nombre"};
         s.XPF->Valores = {c.Codigo, c.Nombre};
         s.XPF->DataBaseName = "DBTarvel";
-        s.XPF->Conexion = &DCOMCnction;
+        // Conexion: the button takes this window's connection when clicked.
 
         s.DBEdit = this->*d.dbe = new ui::TDBEdit(p, d.dbeName);
         ui::SetBounds(s.DBEdit, codeLeft, codeTop, 60, 21);

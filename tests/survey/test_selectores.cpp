@@ -78,6 +78,8 @@ TEST_F(VentanaTest, TwentySelectorsWithTheirMembersAndSettings) {
         EXPECT_EQ(xpf->Variables.Items(), (std::vector<std::string>{c.codigo, c.nombre}));
         EXPECT_EQ(xpf->Titulos.Items(), (std::vector<std::string>{"Código", "Nombre"}));
         EXPECT_EQ(xpf->DataBaseName, "DBTarvel");
+        Dialogo::Preparar(false, {});
+        xpf->click();
         EXPECT_EQ(xpf->Conexion, &f->DCOMCnction);
         EXPECT_FALSE(dbe->isVisible());
         ASSERT_NE(dbe->DataSource(), nullptr);
