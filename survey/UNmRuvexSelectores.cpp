@@ -288,6 +288,7 @@ void TFrmNmRuvex::OrdenDeTabulacion() {
 void TFrmNmRuvex::Teclear(TSelectorCodigo& s) {
     const std::string texto = s.Edt->Text();
     if (texto.empty()) return;
+    if (!s.Qry) throw rtl::Exception(s.Edt->objectName().toStdString() + ": sin consulta");
     DtmGnLibre->ReConsultar(*s.Qry, {Variant(gStCodEmpr), Variant(texto)});
     if (s.Qry->IsEmpty()) {
         s.Nmb->SetText("");
@@ -314,6 +315,7 @@ void TFrmNmRuvex::Teclear(TSelectorCodigo& s) {
 
 // Picking a code in the lookup dialog over the company's catalogue.
 void TFrmNmRuvex::Escoger(TSelectorCodigo& s) {
+    if (!s.Qry) throw rtl::Exception(s.XPF->objectName().toStdString() + ": sin consulta");
     const TCatalogo& c = kCatalogos[s.Catalogo];
     tarvelctl::TXPField& xpf = *s.XPF;
     xpf.ConsultaSQL.Clear();

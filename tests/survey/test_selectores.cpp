@@ -118,6 +118,17 @@ TEST_F(VentanaTest, TypingQueriesOncePerRealChangeAndWritesTheStoredCodeBack) {
     EXPECT_TRUE(Mensajes().empty()) << Mensajes()[0].text;
 }
 
+TEST_F(VentanaTest, OneCodeInTwoSelectorsIsLookedUpThroughEachOwnDataset) {
+    Teclear(f->EdtSalI, "7");
+    Teclear(f->EdtHrOrdi, "7");
+    EXPECT_EQ(Texto(f->EdtSalINmb), Texto(f->EdtHrOrdiNmb));
+    EXPECT_TRUE(DtmNmRuvex->QryNmTprotSI.Active());
+    EXPECT_TRUE(DtmNmRuvex->QryNmTprotHrO.Active());
+    Teclear(f->EdtHrOrdi, "2");
+    EXPECT_EQ(f->DBEdit7->Text(), "7") << "the other selector's dataset stays";
+    EXPECT_EQ(f->DBEdit19->Text(), "2");
+}
+
 TEST_F(VentanaTest, EmptiedCodeKeepsNameAndDatasetUnknownCodeEmptiesTheName) {
     Teclear(f->EdtDirec, "DIR01");
     ASSERT_EQ(Texto(f->EdtDirecNmb), "Dirección General");

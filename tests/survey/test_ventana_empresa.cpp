@@ -45,6 +45,19 @@ TEST_F(VentanaTest, CompanyChangeSetsTheCodeThePathsOfTheHelpProgramsAndTheHeade
     EXPECT_TRUE(Mensajes().empty());
 }
 
+TEST_F(VentanaTest, CompanyChangeKeepsTheSelectorsTheNextLookupUsesTheNewCompany) {
+    Teclear(f->EdtDirec, "DIR01");
+    Teclear(f->EdtAdmon, "OTR01");
+    ASSERT_EQ(Texto(f->EdtAdmonNmb), "");
+    f->cmbEmpresa->userChooseCode("2");
+    EXPECT_EQ(Texto(f->EdtDirec), "DIR01");
+    EXPECT_EQ(Texto(f->EdtDirecNmb), "Dirección General");
+    Teclear(f->EdtAdmon, "");
+    Teclear(f->EdtAdmon, "OTR01");
+    EXPECT_EQ(Texto(f->EdtAdmonNmb), "Otra empresa");
+    EXPECT_TRUE(Mensajes().empty()) << Mensajes()[0].text;
+}
+
 TEST_F(VentanaTest, CompanyChangeSendsTheProgramsAndSessionAndKeepsWhatTheServerReturns) {
     std::vector<Variant> recibido;
     Servidor().RegisterMethod("BuscarPathProgramaArreglo", [&](std::vector<Variant>& args) {
