@@ -4,32 +4,27 @@
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/exceptions.h"
 #include "survey/DNmRuvex.h"
-#include "tests/support/schemadb.h"
+#include "tests/support/schema_backends.h"
 
 using rtl::Variant;
 
 namespace {
 
-class SurveyDatasetsTest : public ::testing::Test {
+class SurveyDatasetsTest : public ::testing::TestWithParam<std::string> {
 protected:
     SurveyDatasetsTest()
-        : db({
+        : db(testing_support::MakeSchemaTestDatabase(GetParam(), {
               "INSERT INTO gn_empre (cod_empr, nom_empr, dir_empr, tel_empr, nit_empr, num_ince) "
               "VALUES (1, 'Manufacturas Andinas', 'Calle 1', '555', 900123456, 'A-1')",
-              "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (1, 'DIR01', "
-              "'Dirección')",
+              "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (1, 'DIR01', 'Dirección')",
               "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (2, 'OTR01', 'Otra')",
               "INSERT INTO nm_tprot (cod_empr, cod_prot, nom_prot) VALUES (1, 7, 'Horas')",
-              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 10, 'I+D', "
-              "'A')",
-              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 11, "
-              "'Viejo', 'I')",
-              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'F', 'DO', "
-              "'Doctorado')",
-              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'N', 'CU', "
-              "'Curso')",
-          }) {
-        server = std::make_shared<appserver::AppServer>(appserver::OpenSqlite(db.path(), true));
+              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 10, 'I+D', 'A')",
+              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 11, 'Viejo', 'I')",
+              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'F', 'DO', 'Doctorado')",
+              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'N', 'CU', 'Curso')",
+          })) {
+        server = std::make_shared<appserver::AppServer>(db->OpenReadOnly());
         conn.SetServer(server);
         dtm.ResolverConexion(&conn);
     }
@@ -39,19 +34,19 @@ protected:
         return !q.IsEmpty();
     }
 
-    testing_support::SchemaDb db;
+    std::unique_ptr<testing_support::TestDatabase> db;
     std::shared_ptr<appserver::AppServer> server;
     data::SDCOMConnection conn;
     TDtmNmRuvex dtm;
     TDtmGnLibre lib;
 };
 
-TEST_F(SurveyDatasetsTest, TwentyLookupsEachWithItsProviderParametersFieldsAndSource) {
-    const char* names[] = {"QryNmCarelDi",  "QryNmCarelAd",  "QryNmCarelMc",   "QryNmCarelCo",
-                           "QryNmCarelPr",  "QryNmCarelOp",  "QryNmTprotSI",   "QryNmTprotSS",
-                           "QryNmTprotSP",  "QryNmTprotSSt", "QryNmTprotSena", "QryNmTprotOtro",
+TEST_P(SurveyDatasetsTest, TwentyLookupsEachWithItsProviderParametersFieldsAndSource) {
+    const char* names[] = {"QryNmCarelDi", "QryNmCarelAd",   "QryNmCarelMc",   "QryNmCarelCo",
+                           "QryNmCarelPr", "QryNmCarelOp",   "QryNmTprotSI",   "QryNmTprotSS",
+                           "QryNmTprotSP", "QryNmTprotSSt",  "QryNmTprotSena", "QryNmTprotOtro",
                            "QryNmTprotHrO", "QryNmTprotHrE", "QryGnCcost1",    "QryGnCcost2",
-                           "QryBiModac",    "QryBiModacDoc", "QryBiModacMast", "QryBiModacEspe"};
+                           "QryBiModac",   "QryBiModacDoc",  "QryBiModacMast", "QryBiModacEspe"};
     for (const char* n : names) {
         data::SClientDataSet* q = dtm.FindDataSet(n);
         ASSERT_NE(q, nullptr) << n;
@@ -73,7 +68,7 @@ TEST_F(SurveyDatasetsTest, TwentyLookupsEachWithItsProviderParametersFieldsAndSo
     EXPECT_EQ(dtm.QryNmTprotSI.Params[1].Kind(), data::ParamType::Unknown);
 }
 
-TEST_F(SurveyDatasetsTest, CataloguesAnswerOnlyTheCompanysActiveRowsExactlyAsTyped) {
+TEST_P(SurveyDatasetsTest, CataloguesAnswerOnlyTheCompanysActiveRowsExactlyAsTyped) {
     EXPECT_TRUE(Found(dtm.QryNmCarelDi, "DIR01"));
     EXPECT_EQ(dtm.QryNmCarelDi.FieldByName("NOM_CARE").AsString(), "Dirección");
     EXPECT_FALSE(Found(dtm.QryNmCarelAd, "OTR01"));  // another company's code
@@ -88,14 +83,14 @@ TEST_F(SurveyDatasetsTest, CataloguesAnswerOnlyTheCompanysActiveRowsExactlyAsTyp
     EXPECT_THROW(Found(dtm.QryNmTprotSI, "7a"), rtl::EVariantTypeCastError);
 }
 
-TEST_F(SurveyDatasetsTest, ReopeningWithTheSameValuesDoesNotReachTheServer) {
+TEST_P(SurveyDatasetsTest, ReopeningWithTheSameValuesDoesNotReachTheServer) {
     ASSERT_TRUE(Found(dtm.QryNmCarelDi, "DIR01"));
     uint64_t before = server->RequestCount();
     ASSERT_TRUE(Found(dtm.QryNmCarelDi, "DIR01"));
     EXPECT_EQ(server->RequestCount(), before);
 }
 
-TEST_F(SurveyDatasetsTest, CompanyHeaderAndContractsMatchThePayrollTables) {
+TEST_P(SurveyDatasetsTest, CompanyHeaderAndContractsMatchThePayrollTables) {
     lib.ReConsultar(dtm.QryGnEmpre, {Variant("1")});
     EXPECT_EQ(dtm.QryGnEmpre.FieldByName("nom_empr").AsString(), "Manufacturas Andinas");
     EXPECT_DOUBLE_EQ(dtm.QryGnEmpre.FieldByName("nit_empr").AsFloat(), 900123456.0);
@@ -106,6 +101,9 @@ TEST_F(SurveyDatasetsTest, CompanyHeaderAndContractsMatchThePayrollTables) {
     EXPECT_TRUE(dtm.QryNmContr.IsEmpty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, SurveyDatasetsTest,
+                         ::testing::ValuesIn(testing_support::TestBackends()));
+
 } // namespace
 
 namespace {
@@ -113,8 +111,10 @@ namespace {
 // The location row names its department and municipality through the
 // general library; a municipality missing from the political division
 // prints "NO EXISTE".
-TEST(SurveyLocation, DepartmentAndMunicipalityNamesAreCalculated) {
-    testing_support::SchemaDb db({
+class SurveyLocation : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SurveyLocation, DepartmentAndMunicipalityNamesAreCalculated) {
+    auto db = testing_support::MakeSchemaTestDatabase(GetParam(), {
         "INSERT INTO gn_paise (cod_pais, nom_pais) VALUES (169, 'COLOMBIA')",
         "INSERT INTO gn_divip VALUES (169, 11, 0, 0, 'BOGOTÁ, D.C.', NULL, NULL, NULL)",
         "INSERT INTO gn_divip VALUES (169, 11, 1, 0, 'BOGOTÁ, D.C.', NULL, NULL, NULL)",
@@ -124,7 +124,7 @@ TEST(SurveyLocation, DepartmentAndMunicipalityNamesAreCalculated) {
         "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
         "VALUES (3, NULL, 169, 76, 892, 0)",
     });
-    auto server = std::make_shared<appserver::AppServer>(appserver::OpenSqlite(db.path(), true));
+    auto server = std::make_shared<appserver::AppServer>(db->OpenReadOnly());
     data::SDCOMConnection conn(server);
     TDtmGnLibre lib;
     DtmGnLibre = &lib;
@@ -142,5 +142,8 @@ TEST(SurveyLocation, DepartmentAndMunicipalityNamesAreCalculated) {
     EXPECT_TRUE(dtm.QryNmParss.IsEmpty());
     DtmGnLibre = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SurveyLocation,
+                         ::testing::ValuesIn(testing_support::TestBackends()));
 
 } // namespace
