@@ -1,13 +1,17 @@
-// tarvel-demo-db: writes the deterministic demo payroll database to a new SQLite file.
+// tarvel-demo-db: writes the deterministic demo payroll database to a new SQLite file, or into a
+// PostgreSQL database (--pg).
 //
 // The file is built under a temporary name next to the target and moved into place only when
 // complete, so a failed or interrupted run leaves nothing behind and an existing file is never
 // half overwritten.
 
 #include "db/demo_generator.h"
+#include "db/pg_demo_writer.h"
+#include "db/pg_schema.h"
 #include "db/schema.h"
 #include "db/sqlite_demo_writer.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -31,16 +35,22 @@ struct UsageError : std::runtime_error {
 };
 
 void PrintUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: %s --out FILE [--seed N] [--employees N] [--year YYYY] [--force]\n"
-                 "  --out FILE      the SQLite database to create\n"
-                 "  --seed N        seed of the generator, 0 to 18446744073709551615 (default 1)\n"
-                 "  --employees N   employees of the main company, %d to %d (default 300)\n"
-                 "  --year YYYY     the demo year, %d to %d (default 2025); payroll covers the\n"
-                 "                  year before and the year after as well\n"
-                 "  --force         replace FILE when it exists\n",
-                 kProgram, db::DemoGenerator::MinEmployees(), db::DemoGenerator::kMaxEmployees,
-                 db::DemoGenerator::kMinYear, db::DemoGenerator::kMaxYear);
+    std::fprintf(
+        to,
+        "usage: %s --out FILE [--seed N] [--employees N] [--year YYYY] [--force]\n"
+        "       %s --pg CONNINFO [--seed N] [--employees N] [--year YYYY] [--force]\n"
+        "  --out FILE      the SQLite database to create\n"
+        "  --pg CONNINFO   the PostgreSQL database to fill instead, as a libpq connection\n"
+        "                  string (\"host=... port=... dbname=... user=...\"); give the\n"
+        "                  password in PGPASSWORD or ~/.pgpass, not on the command line\n"
+        "  --seed N        seed of the generator, 0 to 18446744073709551615 (default 1)\n"
+        "  --employees N   employees of the main company, %d to %d (default 300)\n"
+        "  --year YYYY     the demo year, %d to %d (default 2025); payroll covers the\n"
+        "                  year before and the year after as well\n"
+        "  --force         replace FILE, or the payroll tables of the database, when they\n"
+        "                  exist\n",
+        kProgram, kProgram, db::DemoGenerator::MinEmployees(), db::DemoGenerator::kMaxEmployees,
+        db::DemoGenerator::kMinYear, db::DemoGenerator::kMaxYear);
 }
 
 // Whole decimal number in [lo, hi], nothing else (no sign, blanks or suffix).
@@ -76,6 +86,7 @@ extern "C" void OnSignal(int sig) {
 struct Options {
     db::DemoOptions demo;
     std::string out;
+    std::string pg;
     bool force = false;
     bool help = false;
 };
@@ -95,6 +106,9 @@ Options ParseArguments(int argc, char** argv) {
         } else if (arg == "--out") {
             o.out = value();
             if (o.out.empty()) throw UsageError("--out needs a file name");
+        } else if (arg == "--pg") {
+            o.pg = value();
+            if (o.pg.empty()) throw UsageError("--pg needs a connection string");
         } else if (arg == "--seed") {
             o.demo.seed = ParseNumber(arg, value(), 0, UINT64_MAX);
         } else if (arg == "--employees") {
@@ -108,7 +122,8 @@ Options ParseArguments(int argc, char** argv) {
             throw UsageError("unknown argument '" + arg + "'");
         }
     }
-    if (!o.help && o.out.empty()) throw UsageError("--out FILE is required");
+    if (!o.help && o.out.empty() && o.pg.empty()) throw UsageError("--out FILE is required");
+    if (!o.out.empty() && !o.pg.empty()) throw UsageError("--out and --pg exclude each other");
     return o;
 }
 
@@ -154,6 +169,70 @@ db::DemoSummary Build(const std::string& path, const db::DemoOptions& options) {
     }
 }
 
+// Fills a PostgreSQL database in one transaction: a failure leaves the database as it was.
+int BuildPostgres(const Options& options) {
+    PGconn* conn = PQconnectdb(options.pg.c_str());
+    auto fail = [&](const std::string& message) {
+        std::fprintf(stderr, "%s: cannot write the PostgreSQL database: %s\n", kProgram,
+                     message.c_str());
+        PQfinish(conn);
+        return 1;
+    };
+    auto oneLine = [](std::string m) {
+        for (auto& c : m)
+            if (c == '\n' || c == '\t') c = ' ';
+        while (!m.empty() && m.back() == ' ')
+            m.pop_back();
+        return m;
+    };
+    if (PQstatus(conn) != CONNECTION_OK) return fail(oneLine(PQerrorMessage(conn)));
+    // Where the rows went, for the summary; never the password.
+    const std::string where = std::string(PQdb(conn)) + " on " + PQhost(conn) + ":" + PQport(conn);
+    if (!options.force) {
+        std::string list;
+        for (const auto& t : db::SchemaTables())
+            list += (list.empty() ? "'" : ", '") + t + "'";
+        PGresult* r = PQexec(conn, ("SELECT count(*) FROM information_schema.tables WHERE "
+                                    "table_schema = current_schema() AND table_name IN (" +
+                                    list + ")")
+                                       .c_str());
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        const long existing = ok ? std::atol(PQgetvalue(r, 0, 0)) : -1;
+        const std::string message = ok ? "" : oneLine(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok) return fail(message);
+        if (existing > 0)
+            return fail(where + " already holds payroll tables; use --force to replace them");
+    }
+    const auto started = std::chrono::steady_clock::now();
+    db::DemoSummary summary;
+    try {
+        PQclear(PQexec(conn, "BEGIN"));
+        db::CreatePostgresSchema(conn, options.force);
+        {
+            db::PgDemoWriter writer(conn);
+            summary = db::DemoGenerator(options.demo).Generate(writer);
+        }
+        PGresult* r = PQexec(conn, "COMMIT");
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const std::string message = ok ? "" : oneLine(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok) throw std::runtime_error(message);
+    } catch (const std::exception& e) {
+        PQclear(PQexec(conn, "ROLLBACK"));
+        return fail(oneLine(e.what()));
+    }
+    PQfinish(conn);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%s: wrote PostgreSQL database %s (seed %llu, year %d, %d employees in company 1): "
+                "%zu contracts, %zu payroll values, %zu social-security lines in %.2f s\n",
+                kProgram, where.c_str(), static_cast<unsigned long long>(options.demo.seed),
+                options.demo.year, options.demo.employees, summary.Rows("nm_contr"),
+                summary.Rows("nm_acumu"), summary.Rows("nm_autol"), seconds);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +250,7 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
+    if (!options.pg.empty()) return BuildPostgres(options);
     const std::string& out = options.out;
     if (!options.force && Exists(out)) {
         std::fprintf(stderr, "%s: %s already exists; use --force to replace it\n", kProgram,

@@ -1,6 +1,7 @@
 #include "survey/DNmRuvex.h"
 
 #include "common/UGnLibre.h"
+#include "platform/report/report.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
@@ -95,6 +96,7 @@ TDtmNmRuvex::TDtmNmRuvex() {
     CrearEmpresa();
     CrearCatalogos();
     for (SClientDataSet* q : remote_) q->Owner = this;
+    CrearFiltros();
 }
 
 TDtmNmRuvex::~TDtmNmRuvex() = default;
@@ -258,4 +260,75 @@ data::TDataSource* TDtmNmRuvex::FindDataSource(const std::string& name) const {
     for (data::TDataSource* s : sources_)
         if (rtl::SameText(s->Name, name)) return s;
     return nullptr;
+}
+
+// --- report datasets ------------------------------------------------------------
+
+TfrxDBDataset::TfrxDBDataset(data::TDataSet& dataset, std::string userName,
+                             std::vector<std::string> fieldAliases)
+    : report::DataSetCursor(dataset), UserName(std::move(userName)),
+      FieldAliases(std::move(fieldAliases)) {}
+
+void TfrxDBDataset::Asignar(report::Report& rpt) {
+    rpt.setDataset(UserName, this);
+}
+
+void TfrxDBDataset::Comprobar(const std::string& field) const {
+    if (!hasField(field)) throw rtl::EDatabaseError(UserName + ": Field '" + field + "' not found");
+}
+
+bool TfrxDBDataset::hasField(const std::string& field) const {
+    if (FieldAliases.empty()) return report::DataSetCursor::hasField(field);
+    for (const std::string& a : FieldAliases)
+        if (rtl::SameText(a, field)) return report::DataSetCursor::hasField(field);
+    return false;
+}
+
+rtl::Variant TfrxDBDataset::fieldValue(const std::string& field) const {
+    Comprobar(field);
+    return report::DataSetCursor::fieldValue(field);
+}
+
+QByteArray TfrxDBDataset::blob(const std::string& field) const {
+    Comprobar(field);
+    return report::DataSetCursor::blob(field);
+}
+
+// --- export filters ---------------------------------------------------------------
+
+void TDtmNmRuvex::CrearFiltros() {
+    report::PdfSettings& pdf = frxPDFExport1;
+    pdf.UseFileCache = true;
+    pdf.ShowProgress = true;
+    pdf.OverwritePrompt = false;
+    pdf.DataOnly = false;
+    pdf.PrintOptimized = false;
+    pdf.Outline = false;
+    pdf.Background = false;
+    pdf.HTMLTags = true;
+    pdf.Quality = 95;
+    pdf.Transparency = false;
+    pdf.author = "FastReport";
+    pdf.subject = "FastReport PDF export";
+    pdf.ProtectionFlags = report::PdfSettings::ePrint | report::PdfSettings::eModify |
+                          report::PdfSettings::eCopy | report::PdfSettings::eAnnot;
+    pdf.HideToolbar = false;
+    pdf.HideMenubar = false;
+    pdf.HideWindowUI = false;
+    pdf.FitWindow = false;
+    pdf.CenterWindow = false;
+    pdf.PrintScaling = false;
+    pdf.PdfA = false;
+
+    report::XlsSettings& xls = frxBIFFExport1;
+    xls.UseFileCache = true;
+    xls.ShowProgress = true;
+    xls.OverwritePrompt = false;
+    xls.DataOnly = false;
+    xls.RowHeightScale = 1.0;
+    xls.ChunkSize = 0;
+    xls.Inaccuracy = 10.0;
+    xls.FitPages = false;
+    xls.Pictures = true;
+    xls.ParallelPages = 0;
 }

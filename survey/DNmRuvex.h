@@ -8,6 +8,39 @@
 #include "platform/data/component.h"
 #include "platform/data/datasource.h"
 #include "platform/data/remote.h"
+#include "platform/report/dataset_cursor.h"
+#include "platform/report/pdf_exporter.h"
+#include "platform/report/xls_exporter.h"
+
+namespace report {
+class Report;
+}
+
+// A dataset as the report layouts know it: by its user name, and with the
+// field names they may use (none declared: every field under its own name).
+class TfrxDBDataset : public report::DataSetCursor {
+public:
+    TfrxDBDataset(data::TDataSet& dataset, std::string userName,
+                  std::vector<std::string> fieldAliases = {});
+
+    std::string UserName;
+    // Each alias stands for the field of the same name.
+    std::vector<std::string> FieldAliases;
+    // The report leaves the dataset open after printing; numbers stay numbers.
+    bool CloseDataSource = false;
+    bool BCDToCurrency = false;
+
+    // Binds this dataset to the report under its user name.
+    void Asignar(report::Report& rpt);
+
+    bool hasField(const std::string& field) const override;
+    rtl::Variant fieldValue(const std::string& field) const override;
+    QByteArray blob(const std::string& field) const override;
+
+private:
+    // EDatabaseError for a name that no alias declares.
+    void Comprobar(const std::string& field) const;
+};
 
 class TDtmNmRuvex : public data::TComponentOwner {
 public:
@@ -53,7 +86,19 @@ public:
     std::string ComponentName() const override { return Name; }
     bool FindComponent(const std::string& name, data::TDataSet** dataset) const override;
 
+    // --- report datasets and export filters ----------------------------------
+    // Declared after the datasets they read.
+    TfrxDBDataset frxGnEmpre{QryGnEmpre, "QryGnEmpre"};
+    TfrxDBDataset frxNmParss{
+        QryNmParss,
+        "QryNmParss",
+        {"fax_empr", "cod_pais", "cod_dpto", "cod_mpio", "COD_LOCA", "DtfNmbDpto", "DtfNmbMpio"}};
+    // The settings of the PDF and spreadsheet exports the previews offer.
+    report::PdfSettings frxPDFExport1;
+    report::XlsSettings frxBIFFExport1;
+
 private:
+    void CrearFiltros();
     void CrearEmpresa();
     void CrearCatalogos();
     data::SDCOMConnection* conexion_ = nullptr;

@@ -14,10 +14,6 @@
 #include "survey/DNmRuvex.h"
 #include "survey/UNmRuvex.h"
 
-// The lookup dialog lives in the common library; until a build links it the
-// reference stays empty and a pick says so instead of failing to link.
-bool CapturarCampo(tarvelctl::TXPField& pField) __attribute__((weak));
-
 TFrmNmRuvex::TCapturador TFrmNmRuvex::Capturador = &CapturarCampo;
 
 using rtl::Variant;

@@ -50,4 +50,23 @@ public:
 // or unreadable file is an EDatabaseError naming the file.
 std::unique_ptr<Backend> OpenSqlite(const std::string& path, bool readOnly);
 
+// Where a PostgreSQL database is. The password is sent to the server only:
+// no message, description or log shows it.
+struct PgConnectInfo {
+    std::string host; // name or address of the server
+    int port = 5432;
+    std::string database;
+    std::string user;
+    std::string password;
+    int connectTimeoutSeconds = 10;
+};
+
+// PostgreSQL database through libpq. Read-only opens run every statement in
+// a read-only session: a statement that writes fails with the server's own
+// message and changes nothing. A server that does not answer, a refused login
+// or a missing database is one EDatabaseError naming server and database.
+// A connection lost (the server restarted) is re-established on the next
+// statement.
+std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly);
+
 } // namespace appserver

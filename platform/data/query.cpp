@@ -1,6 +1,7 @@
 #include "platform/data/query.h"
 
 #include "platform/appserver/backend.h"
+#include "platform/appserver/connect.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
@@ -19,6 +20,28 @@ void SDatabase::Open() {
         std::string path = param("Database");
         if (path.empty()) throw rtl::EDatabaseError(Name + ": no database file given");
         backend_ = appserver::OpenSqlite(path, false);
+    } else if (rtl::SameText(DriverID, "PG")) {
+        // Server is "host" or "host:port"; a Port parameter wins.
+        appserver::PgConnectInfo info;
+        std::string server = param("Server");
+        if (server.empty()) server = "localhost";
+        if (!appserver::ParseServerAddress(server, info.host, info.port))
+            throw rtl::EDatabaseError(Name + ": server \"" + server +
+                                      "\" is not of the form host:port");
+        std::string port = param("Port");
+        if (!port.empty()) {
+            int p = 0;
+            for (char c : port)
+                p = (c >= '0' && c <= '9' && p < 65536) ? p * 10 + (c - '0') : 65536;
+            if (p < 1 || p > 65535)
+                throw rtl::EDatabaseError(Name + ": port \"" + port + "\" is not a port");
+            info.port = p;
+        }
+        info.database = param("Database");
+        if (info.database.empty()) throw rtl::EDatabaseError(Name + ": no database given");
+        info.user = param("User_Name");
+        info.password = param("Password");
+        backend_ = appserver::OpenPostgres(info, false);
     } else {
         throw rtl::EDatabaseError(Name + ": database driver \"" + DriverID + "\" is not available");
     }

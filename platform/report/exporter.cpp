@@ -2,6 +2,7 @@
 
 #include "platform/report/pdf_exporter.h"
 #include "platform/report/png_exporter.h"
+#include "platform/report/xls_exporter.h"
 
 namespace report {
 
@@ -39,6 +40,7 @@ std::vector<ReportExporter*> ExporterRegistry::all() const {
 void registerStandardExporters(ExporterRegistry& registry) {
     registry.add(std::make_unique<PdfExporter>());
     registry.add(std::make_unique<PngExporter>());
+    registry.add(std::make_unique<XlsExporter>());
 }
 
 } // namespace report

@@ -16,7 +16,7 @@ using ExportProgressFn = std::function<void(int pageDone, int pageCount)>;
 class ReportExporter {
 public:
     virtual ~ReportExporter() = default;
-    virtual std::string name() const = 0;    // "PDF", "PNG"
+    virtual std::string name() const = 0;    // "PDF", "PNG", "XLS"
     virtual QString description() const = 0; // shown in the preview's export menu
     virtual QString suffix() const = 0;      // file name suffix without the dot
     // Writes the whole report to path, overwriting without asking. A path

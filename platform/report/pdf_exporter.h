@@ -13,6 +13,32 @@ struct PdfSettings {
     QString subject;
     QString creator = "Tarvel";
     int resolution = 600; // dpi of the drawing grid; text stays vector
+
+    // The PDF filter's further settings, under the names the layouts give
+    // them. The export honours none beyond the above: the file is always
+    // written through a temporary file (UseFileCache), progress goes to the
+    // caller's callback (ShowProgress), asking before overwriting is the
+    // preview's (OverwritePrompt), and the document carries no protection,
+    // outline or viewer preferences.
+    enum Protection : unsigned { ePrint = 1u, eModify = 2u, eCopy = 4u, eAnnot = 8u };
+    bool UseFileCache = true;
+    bool ShowProgress = true;
+    bool OverwritePrompt = false;
+    bool DataOnly = false;
+    bool PrintOptimized = false;
+    bool Outline = false;
+    bool Background = false;
+    bool HTMLTags = true;
+    int Quality = 95;
+    bool Transparency = false;
+    unsigned ProtectionFlags = ePrint | eModify | eCopy | eAnnot;
+    bool HideToolbar = false;
+    bool HideMenubar = false;
+    bool HideWindowUI = false;
+    bool FitWindow = false;
+    bool CenterWindow = false;
+    bool PrintScaling = false;
+    bool PdfA = false;
 };
 
 class PdfExporter : public ReportExporter {

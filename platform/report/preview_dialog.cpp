@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +85,11 @@ PreviewDialog::PreviewDialog(PreparedReport& report, QWidget* parent)
     action("OpenButton", tr("Abrir"), &PreviewDialog::onOpen);
     action("SaveButton", tr("Guardar"), &PreviewDialog::onSave);
     action("ExportButton", tr("Exportar"), &PreviewDialog::onExport);
+    exportMenu_ = new QMenu(this);
+    exportMenu_->setObjectName("ExportMenu");
+    fillExportMenu();
+    // Exporters registered after the dialog opened show up too.
+    connect(exportMenu_, &QMenu::aboutToShow, this, &PreviewDialog::fillExportMenu);
     action("QuickExportButton", tr("Exportación rápida"), &PreviewDialog::onQuickExport);
     toolbar_->addSeparator();
     action("ZoomOutButton", "-", [this] { setZoom(zoom_ / 1.25); });
@@ -268,23 +274,41 @@ void PreviewDialog::exportTo(const std::string& exporter, const QString& path) {
     runExport(exporter, path);
 }
 
-void PreviewDialog::quickExport(const QString& path) {
+ReportExporter* PreviewDialog::quickExporterFor(const QString& path) {
     auto all = ExporterRegistry::instance().all();
     if (all.empty()) throw rtl::Exception("no exporter is registered");
-    runExport(all.front()->name(), path);
+    const QString suffix = QFileInfo(path).suffix();
+    for (ReportExporter* e : all)
+        if (e->suffix().compare(suffix, Qt::CaseInsensitive) == 0) return e;
+    return all.front();
+}
+
+void PreviewDialog::quickExport(const QString& path) {
+    runExport(quickExporterFor(path)->name(), path);
+}
+
+void PreviewDialog::fillExportMenu() {
+    exportMenu_->clear();
+    for (ReportExporter* e : ExporterRegistry::instance().all()) {
+        QAction* a = exportMenu_->addAction(e->description());
+        a->setObjectName(QString::fromStdString("Export" + e->name()));
+        a->setData(QString::fromStdString(e->name()));
+    }
+}
+
+QString PreviewDialog::exportFilters() const {
+    QStringList filters;
+    for (ReportExporter* e : ExporterRegistry::instance().all())
+        filters << e->description() + " (*." + e->suffix() + ")";
+    return filters.join(";;");
 }
 
 void PreviewDialog::onExport() {
-    QMenu menu(this);
-    menu.setObjectName("ExportMenu");
-    for (ReportExporter* e : ExporterRegistry::instance().all()) {
-        QAction* a = menu.addAction(e->description());
-        a->setData(QString::fromStdString(e->name()));
-    }
-    QAction* chosen = menu.exec(QCursor::pos());
+    QAction* chosen = exportMenu_->exec(QCursor::pos());
     if (!chosen) return;
     std::string name = chosen->data().toString().toStdString();
     ReportExporter* e = ExporterRegistry::instance().find(name);
+    if (!e) return;
     QString path = QFileDialog::getSaveFileName(
         this, tr("Exportar"), report_.title + "." + e->suffix(),
         e->description() + " (*." + e->suffix() + ")", nullptr, QFileDialog::DontConfirmOverwrite);
@@ -299,10 +323,19 @@ void PreviewDialog::onExport() {
 void PreviewDialog::onQuickExport() {
     auto all = ExporterRegistry::instance().all();
     if (all.empty()) return;
+    // One dialog for every format: the chosen filter (or the name's suffix)
+    // picks the exporter.
+    QString filter;
     QString path = QFileDialog::getSaveFileName(
-        this, tr("Exportación rápida"), report_.title + "." + all.front()->suffix(), QString(),
-        nullptr, QFileDialog::DontConfirmOverwrite);
+        this, tr("Exportación rápida"), report_.title + "." + all.front()->suffix(),
+        exportFilters(), &filter, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty())
+        for (ReportExporter* e : all)
+            if (filter == e->description() + " (*." + e->suffix() + ")") {
+                path += "." + e->suffix();
+                break;
+            }
     try {
         quickExport(path);
     } catch (const rtl::Exception& ex) {

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <memory>
 
+#include "platform/report/exporter.h"
 #include "platform/report/prepared_report.h"
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPrinter;
 class QScrollArea;
@@ -40,8 +42,12 @@ public:
     // Writes the prepared pages with a registered exporter, showing progress
     // when a display is there, overwriting without asking.
     void exportTo(const std::string& exporter, const QString& path);
-    // Quick export: the first registered exporter (PDF) to path.
+    // Quick export: the registered exporter whose suffix the path has ("xls"
+    // writes a spreadsheet), else the first one (PDF).
     void quickExport(const QString& path);
+    static ReportExporter* quickExporterFor(const QString& path);
+    // The save dialog's filters of every registered exporter, "Excel (*.xls)" among them.
+    QString exportFilters() const;
     void savePrepared(const QString& path);
     void loadPrepared(const QString& path);
     // Prints every page on printer (the default printer unless set up).
@@ -59,6 +65,7 @@ private slots:
     void onExport();
     void onQuickExport();
     void onFind();
+    void fillExportMenu();
 
 private:
     void refresh();
@@ -71,6 +78,7 @@ private:
     QString lastFind_;
     int lastHit_ = -1;
     QToolBar* toolbar_ = nullptr;
+    QMenu* exportMenu_ = nullptr; // "ExportMenu": one entry per registered exporter
     QSpinBox* pageEdit_ = nullptr;
     QLabel* pageCountLabel_ = nullptr;
     QLabel* zoomLabel_ = nullptr;

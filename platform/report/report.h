@@ -70,7 +70,7 @@ public:
     void showPreparedReport(QWidget* parent = nullptr);
     PreviewOptions& previewOptions() { return preview_; }
 
-    // Exports the prepared pages with a registered exporter ("PDF", "PNG").
+    // Exports the prepared pages with a registered exporter ("PDF", "PNG", "XLS").
     void exportTo(const std::string& exporter, const QString& path,
                   const ExportProgressFn& progress = {}) const;
 

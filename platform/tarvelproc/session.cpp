@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/appserver/appserver.h"
+#include "platform/appserver/connect.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
@@ -34,13 +35,11 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
 std::shared_ptr<appserver::AppServer>
 ConnectSession(const std::string& protocol, const std::string& alias, const std::string& server,
                const std::string& user, const std::string& password) {
-    (void)server;
-    (void)user;
-    (void)password;
     const std::string p = rtl::LowerCase(rtl::Trim(protocol));
     if (p == "sqlite") return ConnectSqlite(alias);
+    if (p == "postgresql") return appserver::ConnectPostgres(alias, server, user, password);
     throw rtl::EDatabaseError("Unknown connection protocol \"" + protocol +
-                              "\" (supported: sqlite)");
+                              "\" (supported: sqlite, postgresql)");
 }
 
 } // namespace tarvelproc

@@ -1,11 +1,22 @@
 #pragma once
 // The databases a backend test runs on: the same suite runs once per
-// configured backend (SQLite always).
+// configured backend. SQLite always; PostgreSQL when TARVEL_PG_HOST names a
+// server (with TARVEL_PG_PORT and TARVEL_PG_USER, a role that may create
+// databases; .ci/run starts such a server), each test then on a database of
+// its own, created for it and dropped after it.
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/appserver/backend.h"
+#include "platform/appserver/pg_ddl.h"
 #include "tests/support/testdb.h"
 
 namespace testing_support {
@@ -36,11 +47,144 @@ private:
     TempDb db_;
 };
 
-inline std::vector<std::string> TestBackends() { return {"sqlite"}; }
+inline std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+// The test server, from the environment; host empty when none is configured.
+inline appserver::PgConnectInfo PgTestServer(const std::string& database = "postgres") {
+    appserver::PgConnectInfo info;
+    info.host = EnvOr("TARVEL_PG_HOST", "");
+    info.port = std::atoi(EnvOr("TARVEL_PG_PORT", "5432").c_str());
+    info.user = EnvOr("TARVEL_PG_USER", "");
+    info.password = EnvOr("TARVEL_PG_PASSWORD", "");
+    info.database = database;
+    return info;
+}
+
+inline bool PgConfigured() {
+    return !PgTestServer().host.empty();
+}
+
+// A libpq connection of the test's own, for building and checking fixtures
+// beside the backend under test.
+class PgAdmin {
+public:
+    explicit PgAdmin(const appserver::PgConnectInfo& info) {
+        std::string port = std::to_string(info.port);
+        const char* keys[] = {"host", "port", "dbname", "options", "user", "password", nullptr};
+        const char* values[] = {info.host.c_str(),
+                                port.c_str(),
+                                info.database.c_str(),
+                                "-c client_min_messages=warning",
+                                info.user.empty() ? nullptr : info.user.c_str(),
+                                info.password.empty() ? nullptr : info.password.c_str(),
+                                nullptr};
+        // libpq passes over null values: an absent user or password is left out.
+        conn_ = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            std::string m = PQerrorMessage(conn_);
+            PQfinish(conn_);
+            throw std::runtime_error("test server: " + m);
+        }
+    }
+    ~PgAdmin() { PQfinish(conn_); }
+    PgAdmin(const PgAdmin&) = delete;
+    PgAdmin& operator=(const PgAdmin&) = delete;
+
+    // One or several statements in one text.
+    void Exec(const std::string& sql) {
+        PGresult* r = PQexec(conn_, sql.c_str());
+        ExecStatusType st = PQresultStatus(r);
+        std::string m = PQresultErrorMessage(r);
+        PQclear(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            throw std::runtime_error("statement failed: " + m + " in " + sql);
+    }
+    long long Scalar(const std::string& sql) {
+        if (PQstatus(conn_) != CONNECTION_OK) PQreset(conn_); // the server restarted
+        PGresult* r = PQexec(conn_, sql.c_str());
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            PQclear(r);
+            PQreset(conn_);
+            r = PQexec(conn_, sql.c_str());
+        }
+        long long v = -1;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+            v = std::atoll(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return v;
+    }
+
+private:
+    PGconn* conn_ = nullptr;
+};
+
+class PgTestDatabase : public TestDatabase {
+public:
+    explicit PgTestDatabase(const std::vector<std::string>& ddl) {
+        static std::atomic<unsigned> counter{0};
+        std::random_device rd;
+        name_ = "tarvel_t" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
+                std::to_string(rd() % 1000000);
+        {
+            PgAdmin admin(PgTestServer());
+            // Nothing but letters, digits and underscores in the name. Copying
+            // the template's files is the fast way on a server without fsync
+            // (PostgreSQL 15 on); older servers know only that way.
+            const std::string create =
+                "CREATE DATABASE " + name_ +
+                " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'";
+            try {
+                admin.Exec(create + " STRATEGY FILE_COPY");
+            } catch (const std::runtime_error&) {
+                admin.Exec(create);
+            }
+        }
+        try {
+            check_ = std::make_unique<PgAdmin>(PgTestServer(name_));
+            for (const auto& s : ddl)
+                check_->Exec(appserver::PostgresDdl(s));
+        } catch (...) {
+            Drop();
+            throw;
+        }
+    }
+    ~PgTestDatabase() override { Drop(); }
+
+    std::shared_ptr<appserver::Backend> OpenReadOnly() override {
+        return appserver::OpenPostgres(PgTestServer(name_), true);
+    }
+    std::shared_ptr<appserver::Backend> OpenReadWrite() override {
+        return appserver::OpenPostgres(PgTestServer(name_), false);
+    }
+    long long Scalar(const std::string& sql) override { return check_->Scalar(sql); }
+    std::string Where() const override { return name_; }
+    const std::string& name() const { return name_; }
+
+private:
+    void Drop() {
+        check_.reset();
+        try {
+            PgAdmin admin(PgTestServer());
+            admin.Exec("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+        } catch (...) {
+            // the server is gone: its whole cluster is thrown away
+        }
+    }
+    std::string name_;
+    std::unique_ptr<PgAdmin> check_;
+};
+
+inline std::vector<std::string> TestBackends() {
+    if (PgConfigured()) return {"sqlite", "postgresql"};
+    return {"sqlite"};
+}
 
 inline std::unique_ptr<TestDatabase> MakeTestDatabase(const std::string& backend,
                                                       const std::vector<std::string>& ddl) {
-    (void)backend;
+    if (backend == "postgresql") return std::make_unique<PgTestDatabase>(ddl);
     return std::make_unique<SqliteTestDatabase>(ddl);
 }
 

@@ -15,7 +15,6 @@ class DialogoRealTest : public testing_support::VentanaTest {
 protected:
     void SetUp() override {
         VentanaTest::SetUp();
-        if (!TFrmNmRuvex::Capturador) GTEST_SKIP() << "the lookup dialog is not linked in";
         tarvelproc::Application().CreateForm(Captura);
     }
     void TearDown() override {

@@ -1,5 +1,6 @@
 // tarvel-report-sample OUTDIR: prepares the engine's sample report and
-// writes sample.pdf and one PNG per page (sample-1.png, ...) into OUTDIR.
+// writes sample.pdf, sample.xls and one PNG per page (sample-1.png, ...)
+// into OUTDIR.
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -23,8 +24,10 @@ int main(int argc, char** argv) {
         report::sample::bindSample(rpt, *data);
         rpt.prepareReport();
         rpt.exportTo("PDF", out + "/sample.pdf");
+        rpt.exportTo("XLS", out + "/sample.xls");
         rpt.exportTo("PNG", out + "/sample.png");
         std::printf("%s/sample.pdf\n", out.toLocal8Bit().constData());
+        std::printf("%s/sample.xls\n", out.toLocal8Bit().constData());
         for (int i = 1; i <= rpt.prepared().pageCount(); ++i)
             std::printf("%s\n", report::PngExporter::pageFileName(out + "/sample.png", i)
                                     .toLocal8Bit()

@@ -12,7 +12,7 @@
 #include "platform/tarvelproc/application.h"
 #include "platform/tarvelproc/session.h"
 #include "platform/ui/controls.h"
-#include "tests/support/testdb.h"
+#include "tests/support/backends.h"
 
 using namespace tarvelproc;
 
@@ -34,7 +34,8 @@ TEST(ConnectSession, ErrorsSayWhatIsWrongInOneLine) {
     struct {
         std::string protocol, alias, message;
     } cases[] = {
-        {"postgres", db.path(), "Unknown connection protocol \"postgres\" (supported: sqlite)"},
+        {"postgres", db.path(),
+         "Unknown connection protocol \"postgres\" (supported: sqlite, postgresql)"},
         {"sqlite", db.dir() + "/no.db", "Payroll database not found: " + db.dir() + "/no.db"},
         {"sqlite", db.dir(), "Payroll database not found: " + db.dir()},
         {"sqlite", junk.path(), "Cannot"},
@@ -53,6 +54,34 @@ TEST(ConnectSession, ErrorsSayWhatIsWrongInOneLine) {
     }
     EXPECT_NE(ConnectSession(" SQLite ", db.path(), "", "", ""), nullptr)
         << "protocol ignores case";
+}
+
+TEST(ConnectSession, PostgresqlNamesServerAndDatabaseAndNeverThePassword) {
+    for (const auto& [server, start] : std::vector<std::pair<std::string, std::string>>{
+             {"127.0.0.1:1", "Cannot connect to PostgreSQL database nomina on 127.0.0.1:1: "},
+             {"127.0.0.1:x", "Application server \"127.0.0.1:x\" is not of the form host:port"}}) {
+        try {
+            ConnectSession("PostgreSQL", "nomina", server, "u", "clave-secreta");
+            ADD_FAILURE() << server;
+        } catch (const rtl::EDatabaseError& e) {
+            const std::string m = e.Message();
+            EXPECT_EQ(m.rfind(start, 0), 0u) << m;
+            EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+            EXPECT_EQ(m.find("clave-secreta"), std::string::npos) << m;
+        }
+    }
+    if (!testing_support::PgConfigured()) return; // the rest needs the test server
+    testing_support::PgTestDatabase db(kEmpresas);
+    auto pg = testing_support::PgTestServer(db.name());
+    auto server = ConnectSession("postgresql", db.name(), pg.host + ":" + std::to_string(pg.port),
+                                 pg.user, pg.password);
+    EXPECT_EQ(server->backend().DriverId(), "PG");
+    EXPECT_TRUE(server->backend().ReadOnly());
+    EXPECT_EQ(
+        server->RunProvider("DtsPGnEmpre", "select count(*) from gn_empre", {}).rows[0][0].ToInt(),
+        3);
+    EXPECT_THROW(server->RunProvider("DtsPTemporal", "delete from gn_empre", {}),
+                 rtl::EDatabaseError);
 }
 
 TEST(ConnectSession, ProvidersRunReadOnly) {

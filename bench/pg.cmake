@@ -1,0 +1,1 @@
+tarvel_bench(pg SOURCES bench_pg.cpp LIBS tarvel_data)

@@ -1,0 +1,3 @@
+if(TARGET tarvel_report)
+  tarvel_bench(report-xls SOURCES bench_report_xls.cpp LIBS tarvel_report)
+endif()

@@ -1,0 +1,681 @@
+// PostgreSQL backend through libpq.
+//
+// Every value travels as a bound parameter of PQexecParams, in text form with
+// its type left to the server (type 0): the server then reads '2024-12-31' as
+// a date where a date column stands, and a number as the column's number
+// type, which is what SQLite's loose typing gives the same statements. Only
+// binary values are sent typed (bytea, binary format). Results come back in
+// text form and are parsed here; the session's DateStyle is fixed to ISO so
+// that dates always read 'YYYY-MM-DD'.
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+
+#include "platform/appserver/backend.h"
+#include "platform/appserver/sqltext.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
+
+namespace appserver {
+
+using data::FieldType;
+using rtl::EDatabaseError;
+using rtl::Variant;
+
+namespace {
+
+// Type identifiers of the server's built-in types (pg_type.oid); they are
+// fixed in every PostgreSQL release.
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
+};
+
+// The server's (or libpq's) message on one line: libpq ends messages with a
+// newline and indents hints with tabs.
+std::string OneLine(const char* text) {
+    std::string out;
+    bool blank = false;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += *p;
+    }
+    return out;
+}
+
+Column ColumnOf(const PGresult* res, int i) {
+    Column c;
+    c.name = PQfname(res, i);
+    int mod = PQfmod(res, i);
+    switch (PQftype(res, i)) {
+    case kInt2:
+        c.type = FieldType::SmallInt;
+        break;
+    case kInt4:
+        c.type = FieldType::Integer;
+        break;
+    case kInt8:
+        c.type = FieldType::LargeInt;
+        break;
+    case kNumeric:
+    case kFloat4:
+    case kFloat8:
+        c.type = FieldType::Float;
+        break;
+    case kBpchar:
+        c.type = FieldType::FixedChar;
+        c.size = mod >= 4 ? mod - 4 : 0; // the modifier counts a 4-byte header
+        break;
+    case kVarchar:
+        c.type = FieldType::String;
+        c.size = mod >= 4 ? mod - 4 : 0;
+        break;
+    case kDate:
+        c.type = FieldType::Date;
+        break;
+    case kTime:
+        c.type = FieldType::Time;
+        break;
+    case kTimestamp:
+    case kTimestampTz:
+        c.type = FieldType::DateTime;
+        break;
+    case kText:
+        // A text column is a memo; text computed by the statement (max() of
+        // a varchar, a concatenation) is a string, as on SQLite.
+        c.type = PQftable(res, i) == InvalidOid ? FieldType::String : FieldType::Memo;
+        break;
+    case kBytea:
+        c.type = FieldType::Blob;
+        break;
+    case kBool:
+        c.type = FieldType::Boolean;
+        break;
+    default:
+        c.type = FieldType::String;
+        break;
+    }
+    return c;
+}
+
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff][+zz]]", or "HH:MM:SS[.ffffff]" for times.
+bool ParseDateTimeText(const char* s, bool timeOnly, double& out) {
+    int y = 0, m = 0, d = 0, h = 0, n = 0;
+    double sec = 0;
+    int got;
+    double date = 0;
+    if (timeOnly) {
+        got = std::sscanf(s, "%2d:%2d:%lf", &h, &n, &sec);
+        if (got < 2) return false;
+        got += 3;
+    } else {
+        got = std::sscanf(s, "%d-%2d-%2d %2d:%2d:%lf", &y, &m, &d, &h, &n, &sec);
+        if (got < 3 || !rtl::TryEncodeDate(y, m, d, date)) return false;
+        if (std::strstr(s, " BC")) return false; // outside the calendar of date numbers
+    }
+    int whole = static_cast<int>(sec);
+    int ms = static_cast<int>(std::lround((sec - whole) * 1000));
+    if (ms >= 1000) ms = 999;
+    double time = 0;
+    if (got >= 5 && !rtl::TryEncodeTime(h, n, whole, ms, time)) return false;
+    out = date + time;
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// bytea in the hex output format ("\x0aff..."), which the session asks for.
+std::string DecodeBytea(const char* s, size_t len) {
+    std::string out;
+    if (len >= 2 && s[0] == '\\' && s[1] == 'x') {
+        out.reserve((len - 2) / 2);
+        for (size_t i = 2; i + 1 < len; i += 2) {
+            int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+            if (hi < 0 || lo < 0) break;
+            out += static_cast<char>(hi * 16 + lo);
+        }
+        return out;
+    }
+    size_t n = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &n);
+    if (raw) {
+        out.assign(reinterpret_cast<const char*>(raw), n);
+        PQfreemem(raw);
+    }
+    return out;
+}
+
+Variant ReadValue(const PGresult* res, int row, int col, Oid type) {
+    if (PQgetisnull(res, row, col)) return Variant::Null();
+    const char* s = PQgetvalue(res, row, col);
+    size_t len = static_cast<size_t>(PQgetlength(res, row, col));
+    switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8: {
+        int64_t v = 0;
+        std::from_chars(s, s + len, v);
+        if (type == kInt2) return Variant(static_cast<int16_t>(v));
+        if (type == kInt4) return Variant(static_cast<int32_t>(v));
+        return Variant(v);
+    }
+    case kNumeric:
+    case kFloat4:
+    case kFloat8: {
+        // from_chars, not strtod: the process locale may use a decimal comma.
+        double v = 0;
+        const char* b = s;
+        if (*b == '+') ++b;
+        std::from_chars(b, s + len, v);
+        return Variant(v);
+    }
+    case kBool:
+        return Variant(s[0] == 't');
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+    case kTime: {
+        double dt;
+        if (ParseDateTimeText(s, type == kTime, dt))
+            return Variant::FromDate(type == kDate ? std::trunc(dt) : dt);
+        return Variant(std::string(s, len)); // 'infinity' and the like stay text
+    }
+    case kBpchar: {
+        // char(n) pads with blanks that PostgreSQL itself ignores in
+        // comparisons; SQLite keeps the value as written. Without the blanks
+        // both give the same texts.
+        while (len > 0 && s[len - 1] == ' ')
+            --len;
+        return Variant(std::string(s, len));
+    }
+    case kBytea:
+        return Variant::AnsiText(DecodeBytea(s, len));
+    default:
+        return Variant(std::string(s, len));
+    }
+}
+
+std::string IsoText(double dt, bool dateOnly) {
+    uint16_t y, m, d, h, n, s, z;
+    rtl::DecodeDate(dt, y, m, d);
+    rtl::DecodeTime(dt, h, n, s, z);
+    char buf[64];
+    if (dateOnly || (h == 0 && n == 0 && s == 0 && z == 0))
+        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", y, m, d);
+    else if (z == 0)
+        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", y, m, d, h, n, s);
+    else
+        std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u.%03u", y, m, d, h, n, s, z);
+    return buf;
+}
+
+// The server type of a parameter's declared field type, for a null value
+// that gives no type of its own.
+Oid OidOf(FieldType t) {
+    switch (t) {
+    case FieldType::SmallInt:
+    case FieldType::ShortInt:
+    case FieldType::Byte:
+    case FieldType::Word:
+    case FieldType::Integer:
+    case FieldType::LongWord:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt:
+        return kInt8;
+    case FieldType::Float:
+    case FieldType::Single:
+    case FieldType::Currency:
+    case FieldType::BCD:
+        return kFloat8;
+    case FieldType::Date:
+        return kDate;
+    case FieldType::Time:
+        return kTime;
+    case FieldType::DateTime:
+        return kTimestamp;
+    case FieldType::Boolean:
+        return kBool;
+    case FieldType::Blob:
+        return kBytea;
+    default:
+        return kText;
+    }
+}
+
+// The first keyword of a statement, upper-cased, after blanks, comments and
+// opening parentheses.
+std::string FirstKeyword(const std::string& sql) {
+    size_t i = 0, n = sql.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(sql[i]);
+        if (c <= ' ' || c == '(') {
+            ++i;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            while (i < n && sql[i] != '\n')
+                ++i;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            size_t e = sql.find("*/", i + 2);
+            i = e == std::string::npos ? n : e + 2;
+        } else {
+            break;
+        }
+    }
+    size_t b = i;
+    while (i < n && (std::isalpha(static_cast<unsigned char>(sql[i])) || sql[i] == '_'))
+        ++i;
+    return rtl::UpperCase(sql.substr(b, i - b));
+}
+
+// Statements that do not read tables but change the state of the session
+// (its transaction, its settings) or run code. A provider's connection is
+// shared by every later request, so none of them may reach it.
+bool ChangesSession(const std::string& keyword) {
+    static const char* const kinds[] = {
+        "SET",        "RESET",   "BEGIN",     "START",    "COMMIT",  "END",
+        "ROLLBACK",   "ABORT",   "SAVEPOINT", "RELEASE",  "PREPARE", "EXECUTE",
+        "DEALLOCATE", "DISCARD", "LISTEN",    "UNLISTEN", "NOTIFY",  "LOAD",
+        "DO",         "CALL",    "COPY",      "LOCK",
+    };
+    for (const char* k : kinds)
+        if (keyword == k) return true;
+    return false;
+}
+
+const char* const kReadOnlyRefusal =
+    "The connection is read-only: statements that write are refused";
+
+class PgResult {
+public:
+    explicit PgResult(PGresult* r = nullptr) : r_(r) {}
+    ~PgResult() { PQclear(r_); }
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+    PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+    PgResult& operator=(PgResult&& o) noexcept {
+        std::swap(r_, o.r_);
+        return *this;
+    }
+    PGresult* get() const { return r_; }
+
+private:
+    PGresult* r_;
+};
+
+class PgBackend : public Backend {
+public:
+    PgBackend(const PgConnectInfo& info, bool readOnly) : readOnly_(readOnly) {
+        where_ = "PostgreSQL database " + info.database + " on " + info.host + ":" +
+                 std::to_string(info.port);
+        if (info.database.empty()) throw EDatabaseError("No PostgreSQL database given");
+        std::string port = std::to_string(info.port);
+        std::string timeout =
+            std::to_string(info.connectTimeoutSeconds > 0 ? info.connectTimeoutSeconds : 10);
+        // Settings in the start-up packet hold for the whole session and come
+        // back by themselves when the connection is re-established.
+        std::string options = "-c DateStyle=ISO,YMD -c bytea_output=hex -c extra_float_digits=3 "
+                              "-c client_min_messages=warning";
+        if (readOnly) options += " -c default_transaction_read_only=on";
+        std::vector<const char*> keys, values;
+        std::deque<std::string> held; // the texts the pointers point into
+        auto add = [&](const char* k, std::string v) {
+            if (v.empty()) return;
+            keys.push_back(k);
+            values.push_back(held.emplace_back(std::move(v)).c_str());
+        };
+        add("host", info.host);
+        add("port", port);
+        add("dbname", info.database);
+        add("user", info.user);
+        add("password", info.password);
+        add("connect_timeout", timeout);
+        add("client_encoding", "UTF8");
+        add("application_name", "tarvel");
+        add("options", options);
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        // expand_dbname 0: a database name is a name, never a connection string.
+        conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            std::string msg = conn_ ? OneLine(PQerrorMessage(conn_)) : "out of memory";
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw EDatabaseError("Cannot connect to " + where_ + ": " + msg);
+        }
+        try {
+            AfterConnect();
+        } catch (...) {
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw;
+        }
+    }
+
+    ~PgBackend() override { PQfinish(conn_); }
+
+    std::string DriverId() const override { return "PG"; }
+    std::string Description() const override { return where_; }
+    bool ReadOnly() const override { return readOnly_; }
+
+    ResultSet Query(const std::string& sql, const std::vector<BoundParam>& params) override {
+        PgResult res = Run(sql, params);
+        ResultSet rs;
+        PGresult* r = res.get();
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) return rs;
+        int ncol = PQnfields(r), nrow = PQntuples(r);
+        rs.columns.reserve(static_cast<size_t>(ncol));
+        std::vector<Oid> types(static_cast<size_t>(ncol));
+        for (int c = 0; c < ncol; ++c) {
+            rs.columns.push_back(ColumnOf(r, c));
+            types[static_cast<size_t>(c)] = PQftype(r, c);
+        }
+        rs.rows.resize(static_cast<size_t>(nrow));
+        for (int i = 0; i < nrow; ++i) {
+            auto& row = rs.rows[static_cast<size_t>(i)];
+            row.reserve(static_cast<size_t>(ncol));
+            for (int c = 0; c < ncol; ++c)
+                row.push_back(ReadValue(r, i, c, types[static_cast<size_t>(c)]));
+        }
+        NarrowExpressionIntegers(r, rs);
+        return rs;
+    }
+
+    int64_t Execute(const std::string& sql, const std::vector<BoundParam>& params) override {
+        PgResult res = Run(sql, params);
+        const char* n = PQcmdTuples(res.get());
+        return n && *n ? std::atoll(n) : 0;
+    }
+
+private:
+    // count(*) and sums of integers are bigint on PostgreSQL; SQLite gives
+    // an expression the type of its values. A 64-bit expression column whose
+    // values all fit 32 bits is an Integer column here too, so that the same
+    // statement gives the same field types on both databases. Table columns
+    // keep their declared type.
+    static void NarrowExpressionIntegers(const PGresult* r, ResultSet& rs) {
+        for (size_t c = 0; c < rs.columns.size(); ++c) {
+            if (PQftype(r, static_cast<int>(c)) != kInt8 ||
+                PQftable(r, static_cast<int>(c)) != InvalidOid)
+                continue;
+            bool fits = true;
+            for (const auto& row : rs.rows) {
+                const Variant& v = row[c];
+                if (!v.IsClear() && (v.ToInt64() < INT32_MIN || v.ToInt64() > INT32_MAX)) {
+                    fits = false;
+                    break;
+                }
+            }
+            if (!fits) continue;
+            rs.columns[c].type = FieldType::Integer;
+            for (auto& row : rs.rows)
+                if (!row[c].IsClear()) row[c] = Variant(static_cast<int32_t>(row[c].ToInt64()));
+        }
+    }
+
+    void AfterConnect() {
+        if (!readOnly_) return;
+        PgResult r(PQexec(conn_, "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            throw EDatabaseError("Cannot connect to " + where_ + ": " + ErrorText(r.get()));
+    }
+
+    // A connection the server dropped (it stopped or restarted) is opened
+    // again once, here, before the next statement; the statement that met the
+    // loss has already failed with the server's message.
+    void EnsureConnected() {
+        if (PQstatus(conn_) == CONNECTION_OK) return;
+        PQreset(conn_);
+        ForgetPrepared();
+        if (PQstatus(conn_) != CONNECTION_OK)
+            throw EDatabaseError("Cannot connect to " + where_ + ": " +
+                                 OneLine(PQerrorMessage(conn_)));
+        AfterConnect();
+    }
+
+    std::string ErrorText(const PGresult* r) const {
+        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        if (!primary) return OneLine(PQerrorMessage(conn_));
+        std::string msg = primary;
+        if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
+            msg += " (" + OneLine(detail) + ")";
+        return msg;
+    }
+
+    // A statement text as the server runs it. Each text is prepared on the
+    // server once, so that a repeated lookup (the same statement with other
+    // values) is parsed and planned there only the first time.
+    struct Statement {
+        ParsedStatement ps;
+        std::string name;          // the prepared statement; empty: not prepared (yet)
+        std::vector<Oid> types;    // what it was prepared with
+        bool unpreparable = false; // its parameter types come from the values
+    };
+
+    Statement& Find(const std::string& sql) {
+        auto it = statements_.find(sql);
+        if (it != statements_.end()) return it->second;
+        if (HasSeveralStatements(sql))
+            throw EDatabaseError("Only one statement may be sent at a time");
+        if (readOnly_ && ChangesSession(FirstKeyword(sql))) throw EDatabaseError(kReadOnlyRefusal);
+        if (statements_.size() >= 256) {
+            statements_.clear();
+            if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+        }
+        Statement st;
+        st.ps = ParseNamedParams(sql, PlaceholderStyle::Dollar);
+        return statements_.emplace(sql, std::move(st)).first->second;
+    }
+
+    // The server forgets its prepared statements with the connection.
+    void ForgetPrepared() {
+        for (auto& kv : statements_)
+            kv.second.name.clear();
+    }
+
+    struct Values {
+        std::vector<std::string> text;
+        std::vector<const char*> ptr;
+        std::vector<int> len;
+        std::vector<int> format;
+        std::vector<Oid> type;     // 0: the server infers the type from the statement
+        std::vector<Oid> declared; // the types the values themselves suggest
+    };
+
+    static Values Encode(const ParsedStatement& ps, const std::vector<BoundParam>& params) {
+        Values v;
+        size_t n = ps.names.size();
+        v.text.resize(n);
+        v.ptr.assign(n, nullptr);
+        v.len.assign(n, 0);
+        v.format.assign(n, 0);
+        v.type.assign(n, 0);
+        v.declared.assign(n, kText);
+        for (size_t i = 0; i < n; ++i) {
+            const BoundParam* bp = nullptr;
+            for (const auto& q : params)
+                if (rtl::SameText(q.name, ps.names[i])) {
+                    bp = &q;
+                    break;
+                }
+            if (!bp) throw EDatabaseError("Parameter '" + ps.names[i] + "' not found");
+            const Variant& val = bp->value;
+            std::string& t = v.text[i];
+            if (val.IsClear()) {
+                v.declared[i] = OidOf(bp->type);
+                continue; // a null pointer is SQL NULL
+            }
+            if (val.Type() == rtl::VarType::Date || bp->type == FieldType::Date ||
+                bp->type == FieldType::DateTime) {
+                t = IsoText(val.ToDateTime(), bp->type == FieldType::Date);
+                v.declared[i] = bp->type == FieldType::Date ? kDate : kTimestamp;
+            } else if (val.Type() == rtl::VarType::Boolean) {
+                t = val.ToBool() ? "1" : "0"; // reads as a boolean and as a number
+                v.declared[i] = kBool;
+                if (bp->type != FieldType::Boolean) v.declared[i] = kInt4;
+            } else if (val.IsInteger()) {
+                t = val.Type() == rtl::VarType::UInt64 ? val.ToString()
+                                                       : std::to_string(val.ToInt64());
+                v.declared[i] = kInt8;
+            } else if (val.IsFloat()) {
+                char buf[64];
+                auto r = std::to_chars(buf, buf + sizeof buf, val.ToDouble());
+                t.assign(buf, r.ptr);
+                v.declared[i] = kFloat8;
+            } else if (val.IsText()) {
+                t = val.RawText();
+                if (bp->type == FieldType::Blob) {
+                    v.format[i] = 1; // raw bytes, no escaping
+                    v.type[i] = kBytea;
+                    v.declared[i] = kBytea;
+                }
+            } else {
+                throw EDatabaseError(std::string("Parameter of type ") +
+                                     rtl::VarTypeName(val.Type()) +
+                                     " cannot be sent to the database");
+            }
+            v.ptr[i] = t.data();
+            v.len[i] = static_cast<int>(t.size());
+        }
+        return v;
+    }
+
+    PGresult* Exec(const ParsedStatement& ps, const Values& v, const std::vector<Oid>& types) {
+        return PQexecParams(conn_, ps.sql.c_str(), static_cast<int>(ps.names.size()),
+                            types.empty() ? nullptr : types.data(), v.ptr.data(), v.len.data(),
+                            v.format.data(), 0);
+    }
+
+    PgResult RunPrepared(Statement& st, const Values& v) {
+        const int n = static_cast<int>(st.ps.names.size());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (st.name.empty()) {
+                std::string name = "tarvel_" + std::to_string(++prepared_);
+                PgResult p(PQprepare(conn_, name.c_str(), st.ps.sql.c_str(), n, v.type.data()));
+                if (PQresultStatus(p.get()) != PGRES_COMMAND_OK) {
+                    if (SqlState(p.get()) == "42P18") st.unpreparable = true;
+                    return p;
+                }
+                st.name = std::move(name);
+                st.types = v.type;
+            }
+            PgResult res(PQexecPrepared(conn_, st.name.c_str(), n, v.ptr.data(), v.len.data(),
+                                        v.format.data(), 0));
+            // Gone (DEALLOCATE on a writing connection) or stale (a table it
+            // reads was altered): prepare it again, once.
+            std::string state = SqlState(res.get());
+            if (attempt == 0 && (state == "26000" || state == "0A000")) {
+                st.name.clear();
+                continue;
+            }
+            return res;
+        }
+        return PgResult();
+    }
+
+    PgResult Run(const std::string& sql, const std::vector<BoundParam>& params) {
+        Statement& stmt = Find(sql);
+        Values v = Encode(stmt.ps, params);
+        EnsureConnected();
+        PgResult res;
+        if (!stmt.unpreparable && (stmt.name.empty() || stmt.types == v.type))
+            res = RunPrepared(stmt, v);
+        if (stmt.unpreparable || !res.get()) {
+            // A parameter without context (":X is null") has no type the
+            // server could infer: send the types the values suggest.
+            res = PgResult(Exec(stmt.ps, v, v.type));
+            if (SqlState(res.get()) == "42P18") res = PgResult(Exec(stmt.ps, v, v.declared));
+        }
+        ExecStatusType st = PQresultStatus(res.get());
+        if (st == PGRES_COPY_OUT || st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) {
+            EndCopy(st);
+            GuardSession();
+            throw EDatabaseError("COPY is not available through this connection");
+        }
+        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY) {
+            std::string msg = ErrorText(res.get());
+            GuardSession();
+            throw EDatabaseError(msg);
+        }
+        if (st == PGRES_EMPTY_QUERY) throw EDatabaseError("Empty statement");
+        GuardSession();
+        return res;
+    }
+
+    static std::string SqlState(const PGresult* r) {
+        const char* s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        return s ? s : "";
+    }
+
+    void EndCopy(ExecStatusType st) {
+        if (st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) PQputCopyEnd(conn_, "refused");
+        char* buf = nullptr;
+        if (st != PGRES_COPY_IN)
+            while (PQgetCopyData(conn_, &buf, 0) > 0)
+                PQfreemem(buf);
+        while (PGresult* r = PQgetResult(conn_))
+            PQclear(r);
+    }
+
+    // The read-only session must stay read-only for the next request, even
+    // after a statement that changed it through a function
+    // (set_config('default_transaction_read_only', 'off', false)) or left a
+    // transaction open: undo that and refuse the statement.
+    void GuardSession() {
+        if (!readOnly_ || PQstatus(conn_) != CONNECTION_OK) return;
+        bool refused = false;
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+            PQclear(PQexec(conn_, "ROLLBACK"));
+            refused = true;
+        }
+        const char* ro = PQparameterStatus(conn_, "default_transaction_read_only");
+        if (ro && std::strcmp(ro, "on") != 0) {
+            PQclear(PQexec(conn_, "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+            refused = true;
+        }
+        if (refused) throw EDatabaseError(kReadOnlyRefusal);
+    }
+
+    bool readOnly_;
+    std::string where_;
+    PGconn* conn_ = nullptr;
+    std::unordered_map<std::string, Statement> statements_;
+    uint64_t prepared_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly) {
+    return std::make_unique<PgBackend>(info, readOnly);
+}
+
+} // namespace appserver

@@ -1,0 +1,21 @@
+#pragma once
+// A test database with the payroll schema and the rows a test inserts, on
+// any configured backend (see backends.h): the parameterised form of
+// SchemaDb.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/schema.h"
+#include "tests/support/backends.h"
+
+namespace testing_support {
+
+inline std::unique_ptr<TestDatabase> MakeSchemaTestDatabase(const std::string& backend,
+                                                            const std::vector<std::string>& rows) {
+    std::vector<std::string> ddl{db::SchemaSql()}; // the PostgreSQL form is derived from it
+    ddl.insert(ddl.end(), rows.begin(), rows.end());
+    return MakeTestDatabase(backend, ddl);
+}
+
+} // namespace testing_support
