@@ -1,5 +1,8 @@
 #include "survey/DNmRuvex.h"
 
+#include "platform/report/exporter.h"
+#include "platform/report/pdf_exporter.h"
+
 #include "common/UGnLibre.h"
 #include "platform/report/report.h"
 #include "platform/rtl/exceptions.h"
@@ -331,4 +334,9 @@ void TDtmNmRuvex::CrearFiltros() {
     xls.FitPages = false;
     xls.Pictures = true;
     xls.ParallelPages = 0;
+
+    // The previews of the survey's reports export with these settings.
+    auto& registry = report::ExporterRegistry::instance();
+    registry.add(std::make_unique<report::PdfExporter>(frxPDFExport1));
+    registry.add(std::make_unique<report::XlsExporter>(frxBIFFExport1));
 }

@@ -6,6 +6,8 @@
 
 #include "common/UGnLibre.h"
 #include "platform/appserver/appserver.h"
+#include "platform/report/exporter.h"
+#include "platform/report/pdf_exporter.h"
 #include "platform/report/report.h"
 #include "platform/rtl/exceptions.h"
 #include "survey/DNmRuvex.h"
@@ -126,6 +128,23 @@ TEST(SurveyReportDatasets, ExportFiltersCarryTheirSettings) {
     EXPECT_EQ(x.ChunkSize, 0);
     EXPECT_DOUBLE_EQ(x.Inaccuracy, 10.0);
     EXPECT_EQ(x.ParallelPages, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SurveyExportFilters, ThePreviewsExportWithTheModulesSettings) {
+    TDtmNmRuvex dtm;
+    auto* pdf = dynamic_cast<report::PdfExporter*>(report::ExporterRegistry::instance().find("PDF"));
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->settings().author, "FastReport");
+    EXPECT_EQ(pdf->settings().subject, "FastReport PDF export");
+    auto* xls = dynamic_cast<report::XlsExporter*>(report::ExporterRegistry::instance().find("XLS"));
+    ASSERT_NE(xls, nullptr);
+    EXPECT_DOUBLE_EQ(xls->settings().Inaccuracy, 10.0);
+    EXPECT_TRUE(xls->settings().Pictures);
+    EXPECT_FALSE(xls->settings().OverwritePrompt);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -617,7 +619,10 @@ TEST_F(XlsOutput, ExportButtonsWriteTheSpreadsheetTheUserChose) {
             QApplication::sendEvent(menu, &press);
         } else if (auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             if (!filter.isEmpty()) fd->selectNameFilter(filter);
-            fd->selectFile(target);
+            // selectFile leaves the name alone while the name box has the
+            // focus, so the name is typed into the box as a user would.
+            if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText(target);
+            else fd->selectFile(target);
             static_cast<QDialog*>(fd)->accept(); // public there
         }
     });
