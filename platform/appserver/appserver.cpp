@@ -1,6 +1,7 @@
 #include "platform/appserver/appserver.h"
 
 #include "platform/appserver/methods_divipol.h"
+#include "platform/appserver/methods_programas.h"
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
@@ -66,6 +67,7 @@ AppServer::AppServer(std::shared_ptr<Backend> backend) : backend_(std::move(back
                      "FROM GN_DLOGE WHERE COD_EMPR = :PSM_COD_EMPR AND RMT_LOGP = :PIN_RMT_LOGP "
                      "ORDER BY RMT_ERRO");
     RegisterDiviPol(*this);
+    RegisterBuscarPathProgramaArreglo(*this);
 }
 
 bool AppServer::HasProvider(const std::string& name) const {

@@ -22,9 +22,14 @@ std::string ModulePath() {
 }
 
 const std::vector<std::string> kPayroll = {
-    "CREATE TABLE gn_empre (cod_empr SMALLINT PRIMARY KEY, nom_empr VARCHAR(60))",
-    "INSERT INTO gn_empre VALUES (1, 'Textiles del Norte S.A.')",
-    "INSERT INTO gn_empre VALUES (7, 'Alimentos Ñandú Ltda.')",
+    // The window reads the company header and the help programs' paths when
+    // a company is chosen.
+    "CREATE TABLE gn_empre (cod_empr SMALLINT PRIMARY KEY, nom_empr VARCHAR(60), "
+    "dir_empr CHAR(60) DEFAULT '', tel_empr CHAR(30) DEFAULT '', nit_empr NUMERIC(15,0) DEFAULT 0, "
+    "bmp_repo BLOB, num_ince VARCHAR(13))",
+    "CREATE TABLE gn_progr (COD_PROG CHAR(8) PRIMARY KEY, RUT_PROG VARCHAR(255))",
+    "INSERT INTO gn_empre (cod_empr, nom_empr) VALUES (1, 'Textiles del Norte S.A.')",
+    "INSERT INTO gn_empre (cod_empr, nom_empr) VALUES (7, 'Alimentos Ñandú Ltda.')",
 };
 
 class ModuleTest : public ::testing::Test {

@@ -18,8 +18,13 @@ using namespace tarvelproc;
 namespace {
 
 const std::vector<std::string> kPayroll = {
-    "CREATE TABLE gn_empre (cod_empr SMALLINT PRIMARY KEY, nom_empr VARCHAR(60))",
-    "INSERT INTO gn_empre VALUES (3, 'Tres S.A.S.')",
+    // The window reads the company header and the help programs' paths when
+    // a company is chosen.
+    "CREATE TABLE gn_empre (cod_empr SMALLINT PRIMARY KEY, nom_empr VARCHAR(60), "
+    "dir_empr CHAR(60) DEFAULT '', tel_empr CHAR(30) DEFAULT '', nit_empr NUMERIC(15,0) DEFAULT 0, "
+    "bmp_repo BLOB, num_ince VARCHAR(13))",
+    "CREATE TABLE gn_progr (COD_PROG CHAR(8) PRIMARY KEY, RUT_PROG VARCHAR(255))",
+    "INSERT INTO gn_empre (cod_empr, nom_empr) VALUES (3, 'Tres S.A.S.')",
 };
 
 class ModuloTest : public ::testing::Test {
