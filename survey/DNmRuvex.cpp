@@ -42,53 +42,53 @@ struct ContractField {
 
 // The contract table's columns, in the order of the table.
 const ContractField kContrato[] = {
-    {"cod_empr", FieldType::SmallInt, 0, true},   {"cod_empl", FieldType::Float, 0, true},
-    {"nro_cont", FieldType::FixedChar, 12, true}, {"tip_cont", FieldType::FixedChar, 1, false},
-    {"tip_remu", FieldType::FixedChar, 1, false}, {"por_remu", FieldType::Float, 0, false},
-    {"man_turn", FieldType::FixedChar, 1, false}, {"rot_turn", FieldType::FixedChar, 1, false},
-    {"cod_turn", FieldType::SmallInt, 0, false},  {"cod_gtur", FieldType::SmallInt, 0, false},
-    {"tip_sala", FieldType::FixedChar, 1, false}, {"fec_cont", FieldType::DateTime, 0, false},
-    {"fec_ingr", FieldType::DateTime, 0, false},  {"fec_venc", FieldType::DateTime, 0, false},
-    {"tip_rete", FieldType::FixedChar, 1, false}, {"ind_sind", FieldType::FixedChar, 1, false},
-    {"cod_carg", FieldType::FixedChar, 6, false}, {"cod_esca", FieldType::FixedChar, 5, false},
-    {"cod_cenp", FieldType::SmallInt, 0, false},  {"cod_ccos", FieldType::SmallInt, 0, false},
-    {"for_pago", FieldType::FixedChar, 1, false}, {"mar_tarj", FieldType::FixedChar, 1, false},
-    {"ind_acti", FieldType::FixedChar, 1, false}, {"fec_nomb", FieldType::DateTime, 0, false},
-    {"res_nomb", FieldType::String, 20, false},   {"fec_pose", FieldType::DateTime, 0, false},
-    {"res_pose", FieldType::String, 20, false},   {"cod_mdej", FieldType::FixedChar, 5, false},
+    {"cod_empr", FieldType::SmallInt, 0, true},    {"cod_empl", FieldType::Float, 0, true},
+    {"nro_cont", FieldType::FixedChar, 12, true},  {"tip_cont", FieldType::FixedChar, 1, false},
+    {"tip_remu", FieldType::FixedChar, 1, false},  {"por_remu", FieldType::Float, 0, false},
+    {"man_turn", FieldType::FixedChar, 1, false},  {"rot_turn", FieldType::FixedChar, 1, false},
+    {"cod_turn", FieldType::SmallInt, 0, false},   {"cod_gtur", FieldType::SmallInt, 0, false},
+    {"tip_sala", FieldType::FixedChar, 1, false},  {"fec_cont", FieldType::DateTime, 0, false},
+    {"fec_ingr", FieldType::DateTime, 0, false},   {"fec_venc", FieldType::DateTime, 0, false},
+    {"tip_rete", FieldType::FixedChar, 1, false},  {"ind_sind", FieldType::FixedChar, 1, false},
+    {"cod_carg", FieldType::FixedChar, 6, false},  {"cod_esca", FieldType::FixedChar, 5, false},
+    {"cod_cenp", FieldType::SmallInt, 0, false},   {"cod_ccos", FieldType::SmallInt, 0, false},
+    {"for_pago", FieldType::FixedChar, 1, false},  {"mar_tarj", FieldType::FixedChar, 1, false},
+    {"ind_acti", FieldType::FixedChar, 1, false},  {"fec_nomb", FieldType::DateTime, 0, false},
+    {"res_nomb", FieldType::String, 20, false},    {"fec_pose", FieldType::DateTime, 0, false},
+    {"res_pose", FieldType::String, 20, false},    {"cod_mdej", FieldType::FixedChar, 5, false},
     {"res_deja", FieldType::FixedChar, 10, false}, {"fec_deja", FieldType::DateTime, 0, false},
-    {"cod_tnom", FieldType::SmallInt, 0, false},  {"cod_gpro", FieldType::SmallInt, 0, false},
-    {"tip_pens", FieldType::FixedChar, 1, false}, {"reg_cesa", FieldType::FixedChar, 1, false},
-    {"fec_cesa", FieldType::DateTime, 0, false},  {"fec_vaca", FieldType::DateTime, 0, false},
-    {"fec_anti", FieldType::DateTime, 0, false},  {"sue_basi", FieldType::Float, 0, false},
-    {"fec_suel", FieldType::DateTime, 0, false},  {"sue_ante", FieldType::Float, 0, false},
-    {"con_fij1", FieldType::Float, 0, false},     {"fec_fij1", FieldType::DateTime, 0, false},
-    {"ant_fij1", FieldType::Float, 0, false},     {"con_fij2", FieldType::Float, 0, false},
-    {"fec_fij2", FieldType::DateTime, 0, false},  {"ant_fij2", FieldType::Float, 0, false},
-    {"con_fij3", FieldType::Float, 0, false},     {"fec_fij3", FieldType::DateTime, 0, false},
-    {"ant_fij3", FieldType::Float, 0, false},     {"cod_arbo", FieldType::SmallInt, 0, false},
-    {"ide_arbo", FieldType::FixedChar, 2, false}, {"cod_niv1", FieldType::Integer, 0, false},
-    {"cod_niv2", FieldType::Integer, 0, false},   {"cod_niv3", FieldType::Integer, 0, false},
-    {"cod_niv4", FieldType::Integer, 0, false},   {"cod_niv5", FieldType::Integer, 0, false},
-    {"cod_niv6", FieldType::Integer, 0, false},   {"cod_niv7", FieldType::Integer, 0, false},
-    {"rmt_nive", FieldType::Integer, 0, false},   {"obs_erva", FieldType::FixedChar, 120, false},
-    {"act_usua", FieldType::FixedChar, 8, true},  {"act_hora", FieldType::DateTime, 0, true},
-    {"act_esta", FieldType::FixedChar, 1, true},  {"rmt_imag", FieldType::Integer, 0, false},
-    {"cod_area", FieldType::Integer, 0, false},   {"fol_cont", FieldType::String, 20, false},
-    {"com_flex", FieldType::FixedChar, 1, false}, {"val_comp", FieldType::Float, 0, false},
-    {"cod_frep", FieldType::Float, 0, false},     {"fec_reso", FieldType::DateTime, 0, false},
-    {"pen_tipo", FieldType::SmallInt, 0, false},  {"cod_pens", FieldType::SmallInt, 0, false},
-    {"pen_comp", FieldType::FixedChar, 1, false}, {"est_pens", FieldType::FixedChar, 1, false},
-    {"tip_coti", FieldType::FixedChar, 1, false}, {"csr_pamp", FieldType::SmallInt, 0, false},
-    {"RMT_PLAN", FieldType::Integer, 0, false},   {"CAS_CONT", FieldType::Integer, 0, true},
-    {"POR_RUAF", FieldType::Float, 0, false},     {"FEC_REVI", FieldType::DateTime, 0, false},
-    {"COD_CARE", FieldType::String, 6, false},    {"DIA_CONF", FieldType::SmallInt, 0, false},
-    {"MOD_PENS", FieldType::SmallInt, 0, false},  {"OBS_ERV2", FieldType::String, 255, false},
-    {"ARB_SUCU", FieldType::Integer, 0, false},   {"ARB_CSUC", FieldType::String, 15, false},
-    {"ARB_PROY", FieldType::Integer, 0, false},   {"ARB_CPRO", FieldType::String, 15, false},
-    {"ARB_AREA", FieldType::Integer, 0, false},   {"ARB_CARE", FieldType::String, 15, false},
-    {"FEC_NOVE", FieldType::DateTime, 0, false},  {"REG_SALA", FieldType::FixedChar, 1, true},
-    {"SUS_PATR", FieldType::FixedChar, 1, false}, {"TIP_VILA", FieldType::String, 6, false},
+    {"cod_tnom", FieldType::SmallInt, 0, false},   {"cod_gpro", FieldType::SmallInt, 0, false},
+    {"tip_pens", FieldType::FixedChar, 1, false},  {"reg_cesa", FieldType::FixedChar, 1, false},
+    {"fec_cesa", FieldType::DateTime, 0, false},   {"fec_vaca", FieldType::DateTime, 0, false},
+    {"fec_anti", FieldType::DateTime, 0, false},   {"sue_basi", FieldType::Float, 0, false},
+    {"fec_suel", FieldType::DateTime, 0, false},   {"sue_ante", FieldType::Float, 0, false},
+    {"con_fij1", FieldType::Float, 0, false},      {"fec_fij1", FieldType::DateTime, 0, false},
+    {"ant_fij1", FieldType::Float, 0, false},      {"con_fij2", FieldType::Float, 0, false},
+    {"fec_fij2", FieldType::DateTime, 0, false},   {"ant_fij2", FieldType::Float, 0, false},
+    {"con_fij3", FieldType::Float, 0, false},      {"fec_fij3", FieldType::DateTime, 0, false},
+    {"ant_fij3", FieldType::Float, 0, false},      {"cod_arbo", FieldType::SmallInt, 0, false},
+    {"ide_arbo", FieldType::FixedChar, 2, false},  {"cod_niv1", FieldType::Integer, 0, false},
+    {"cod_niv2", FieldType::Integer, 0, false},    {"cod_niv3", FieldType::Integer, 0, false},
+    {"cod_niv4", FieldType::Integer, 0, false},    {"cod_niv5", FieldType::Integer, 0, false},
+    {"cod_niv6", FieldType::Integer, 0, false},    {"cod_niv7", FieldType::Integer, 0, false},
+    {"rmt_nive", FieldType::Integer, 0, false},    {"obs_erva", FieldType::FixedChar, 120, false},
+    {"act_usua", FieldType::FixedChar, 8, true},   {"act_hora", FieldType::DateTime, 0, true},
+    {"act_esta", FieldType::FixedChar, 1, true},   {"rmt_imag", FieldType::Integer, 0, false},
+    {"cod_area", FieldType::Integer, 0, false},    {"fol_cont", FieldType::String, 20, false},
+    {"com_flex", FieldType::FixedChar, 1, false},  {"val_comp", FieldType::Float, 0, false},
+    {"cod_frep", FieldType::Float, 0, false},      {"fec_reso", FieldType::DateTime, 0, false},
+    {"pen_tipo", FieldType::SmallInt, 0, false},   {"cod_pens", FieldType::SmallInt, 0, false},
+    {"pen_comp", FieldType::FixedChar, 1, false},  {"est_pens", FieldType::FixedChar, 1, false},
+    {"tip_coti", FieldType::FixedChar, 1, false},  {"csr_pamp", FieldType::SmallInt, 0, false},
+    {"RMT_PLAN", FieldType::Integer, 0, false},    {"CAS_CONT", FieldType::Integer, 0, true},
+    {"POR_RUAF", FieldType::Float, 0, false},      {"FEC_REVI", FieldType::DateTime, 0, false},
+    {"COD_CARE", FieldType::String, 6, false},     {"DIA_CONF", FieldType::SmallInt, 0, false},
+    {"MOD_PENS", FieldType::SmallInt, 0, false},   {"OBS_ERV2", FieldType::String, 255, false},
+    {"ARB_SUCU", FieldType::Integer, 0, false},    {"ARB_CSUC", FieldType::String, 15, false},
+    {"ARB_PROY", FieldType::Integer, 0, false},    {"ARB_CPRO", FieldType::String, 15, false},
+    {"ARB_AREA", FieldType::Integer, 0, false},    {"ARB_CARE", FieldType::String, 15, false},
+    {"FEC_NOVE", FieldType::DateTime, 0, false},   {"REG_SALA", FieldType::FixedChar, 1, true},
+    {"SUS_PATR", FieldType::FixedChar, 1, false},  {"TIP_VILA", FieldType::String, 6, false},
     {"TIP_CNFJ", FieldType::FixedChar, 1, false},
 };
 static_assert(std::size(kContrato) == 95);
@@ -98,7 +98,8 @@ static_assert(std::size(kContrato) == 95);
 TDtmNmRuvex::TDtmNmRuvex() {
     CrearEmpresa();
     CrearCatalogos();
-    for (SClientDataSet* q : remote_) q->Owner = this;
+    for (SClientDataSet* q : remote_)
+        q->Owner = this;
     CrearFiltros();
 }
 
@@ -132,9 +133,11 @@ void TDtmNmRuvex::CrearEmpresa() {
         "QryNmParssDtfNmbMpio";
     QryNmParss.OnCalcFields = [this](data::TDataSet& ds) { QryNmParssCalcFields(ds); };
 
-    Remoto(QryNmContr, "QryNmContr",
-           {"SELECT * FROM NM_CONTR", "WHERE (TIP_CONT = 'I' OR TIP_CONT = 'F' OR TIP_CONT = 'S')"});
-    for (const auto& c : kContrato) Campo(QryNmContr, c.name, c.type, c.size, c.required);
+    Remoto(
+        QryNmContr, "QryNmContr",
+        {"SELECT * FROM NM_CONTR", "WHERE (TIP_CONT = 'I' OR TIP_CONT = 'F' OR TIP_CONT = 'S')"});
+    for (const auto& c : kContrato)
+        Campo(QryNmContr, c.name, c.type, c.size, c.required);
 
     remote_.insert(remote_.end(), {&QryGnEmpre, &QryNmParss, &QryNmContr});
 }
@@ -222,7 +225,8 @@ void TDtmNmRuvex::CrearCatalogos() {
 
 void TDtmNmRuvex::ResolverConexion(data::SDCOMConnection* dcomCnction) {
     conexion_ = dcomCnction;
-    for (SClientDataSet* q : remote_) q->RemoteServer = dcomCnction;
+    for (SClientDataSet* q : remote_)
+        q->RemoteServer = dcomCnction;
 }
 
 void TDtmNmRuvex::QryNmParssCalcFields(data::TDataSet& /*DataSet*/) {

@@ -13,17 +13,25 @@ namespace {
 class SurveyDatasetsTest : public ::testing::TestWithParam<std::string> {
 protected:
     SurveyDatasetsTest()
-        : db(testing_support::MakeSchemaTestDatabase(GetParam(), {
-              "INSERT INTO gn_empre (cod_empr, nom_empr, dir_empr, tel_empr, nit_empr, num_ince) "
-              "VALUES (1, 'Manufacturas Andinas', 'Calle 1', '555', 900123456, 'A-1')",
-              "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (1, 'DIR01', 'Dirección')",
-              "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (2, 'OTR01', 'Otra')",
-              "INSERT INTO nm_tprot (cod_empr, cod_prot, nom_prot) VALUES (1, 7, 'Horas')",
-              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 10, 'I+D', 'A')",
-              "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 11, 'Viejo', 'I')",
-              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'F', 'DO', 'Doctorado')",
-              "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'N', 'CU', 'Curso')",
-          })) {
+        : db(testing_support::MakeSchemaTestDatabase(
+              GetParam(),
+              {
+                  "INSERT INTO gn_empre (cod_empr, nom_empr, dir_empr, tel_empr, nit_empr, "
+                  "num_ince) "
+                  "VALUES (1, 'Manufacturas Andinas', 'Calle 1', '555', 900123456, 'A-1')",
+                  "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (1, 'DIR01', "
+                  "'Dirección')",
+                  "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (2, 'OTR01', 'Otra')",
+                  "INSERT INTO nm_tprot (cod_empr, cod_prot, nom_prot) VALUES (1, 7, 'Horas')",
+                  "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 10, "
+                  "'I+D', 'A')",
+                  "INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos, ind_acti) VALUES (1, 11, "
+                  "'Viejo', 'I')",
+                  "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'F', "
+                  "'DO', 'Doctorado')",
+                  "INSERT INTO bi_modac (COD_EMPR, TIP_EDUC, COD_MODI, NOM_MODI) VALUES (1, 'N', "
+                  "'CU', 'Curso')",
+              })) {
         server = std::make_shared<appserver::AppServer>(db->OpenReadOnly());
         conn.SetServer(server);
         dtm.ResolverConexion(&conn);
@@ -42,11 +50,11 @@ protected:
 };
 
 TEST_P(SurveyDatasetsTest, TwentyLookupsEachWithItsProviderParametersFieldsAndSource) {
-    const char* names[] = {"QryNmCarelDi", "QryNmCarelAd",   "QryNmCarelMc",   "QryNmCarelCo",
-                           "QryNmCarelPr", "QryNmCarelOp",   "QryNmTprotSI",   "QryNmTprotSS",
-                           "QryNmTprotSP", "QryNmTprotSSt",  "QryNmTprotSena", "QryNmTprotOtro",
+    const char* names[] = {"QryNmCarelDi",  "QryNmCarelAd",  "QryNmCarelMc",   "QryNmCarelCo",
+                           "QryNmCarelPr",  "QryNmCarelOp",  "QryNmTprotSI",   "QryNmTprotSS",
+                           "QryNmTprotSP",  "QryNmTprotSSt", "QryNmTprotSena", "QryNmTprotOtro",
                            "QryNmTprotHrO", "QryNmTprotHrE", "QryGnCcost1",    "QryGnCcost2",
-                           "QryBiModac",   "QryBiModacDoc",  "QryBiModacMast", "QryBiModacEspe"};
+                           "QryBiModac",    "QryBiModacDoc", "QryBiModacMast", "QryBiModacEspe"};
     for (const char* n : names) {
         data::SClientDataSet* q = dtm.FindDataSet(n);
         ASSERT_NE(q, nullptr) << n;
@@ -114,16 +122,18 @@ namespace {
 class SurveyLocation : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SurveyLocation, DepartmentAndMunicipalityNamesAreCalculated) {
-    auto db = testing_support::MakeSchemaTestDatabase(GetParam(), {
-        "INSERT INTO gn_paise (cod_pais, nom_pais) VALUES (169, 'COLOMBIA')",
-        "INSERT INTO gn_divip VALUES (169, 11, 0, 0, 'BOGOTÁ, D.C.', NULL, NULL, NULL)",
-        "INSERT INTO gn_divip VALUES (169, 11, 1, 0, 'BOGOTÁ, D.C.', NULL, NULL, NULL)",
-        "INSERT INTO gn_divip VALUES (169, 76, 0, 0, 'VALLE DEL CAUCA', NULL, NULL, NULL)",
-        "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
-        "VALUES (1, '601 555', 169, 11, 1, 0)",
-        "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
-        "VALUES (3, NULL, 169, 76, 892, 0)",
-    });
+    auto db = testing_support::MakeSchemaTestDatabase(
+        GetParam(),
+        {
+            "INSERT INTO gn_paise (cod_pais, nom_pais) VALUES (169, 'COLOMBIA')",
+            "INSERT INTO gn_divip VALUES (169, 11, 0, 0, 'BOGOTÁ, D.C.', NULL, NULL, NULL)",
+            "INSERT INTO gn_divip VALUES (169, 11, 1, 0, 'BOGOTÁ, D.C.', NULL, NULL, NULL)",
+            "INSERT INTO gn_divip VALUES (169, 76, 0, 0, 'VALLE DEL CAUCA', NULL, NULL, NULL)",
+            "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
+            "VALUES (1, '601 555', 169, 11, 1, 0)",
+            "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
+            "VALUES (3, NULL, 169, 76, 892, 0)",
+        });
     auto server = std::make_shared<appserver::AppServer>(db->OpenReadOnly());
     data::SDCOMConnection conn(server);
     TDtmGnLibre lib;

@@ -136,11 +136,13 @@ namespace {
 
 TEST(SurveyExportFilters, ThePreviewsExportWithTheModulesSettings) {
     TDtmNmRuvex dtm;
-    auto* pdf = dynamic_cast<report::PdfExporter*>(report::ExporterRegistry::instance().find("PDF"));
+    auto* pdf =
+        dynamic_cast<report::PdfExporter*>(report::ExporterRegistry::instance().find("PDF"));
     ASSERT_NE(pdf, nullptr);
     EXPECT_EQ(pdf->settings().author, "FastReport");
     EXPECT_EQ(pdf->settings().subject, "FastReport PDF export");
-    auto* xls = dynamic_cast<report::XlsExporter*>(report::ExporterRegistry::instance().find("XLS"));
+    auto* xls =
+        dynamic_cast<report::XlsExporter*>(report::ExporterRegistry::instance().find("XLS"));
     ASSERT_NE(xls, nullptr);
     EXPECT_DOUBLE_EQ(xls->settings().Inaccuracy, 10.0);
     EXPECT_TRUE(xls->settings().Pictures);
