@@ -7,17 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "bench/bench_support.h"
 #include "platform/report/memory_dataset.h"
 #include "platform/report/report.h"
 #include "tests/support/list_report.h"
 
 namespace {
-
-double peakRssMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
 
 // 100 cells of one variable each and 100 totals of two: 300 requests.
 QByteArray onePageTemplate() {
@@ -87,7 +82,7 @@ void BM_ListPrepare(benchmark::State& state) {
     for (auto _ : state)
         l.rpt.prepareReport();
     state.counters["pages"] = l.rpt.prepared().pageCount();
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = bench_support::PeakRssMb();
 }
 BENCHMARK(BM_ListPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -97,18 +92,12 @@ void BM_ListPdfExport(benchmark::State& state) {
     QTemporaryDir dir;
     for (auto _ : state)
         l.rpt.exportTo("PDF", dir.filePath("l.pdf"));
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = bench_support::PeakRssMb();
 }
 BENCHMARK(BM_ListPdfExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunInGuiApplication(argc, argv);
 }

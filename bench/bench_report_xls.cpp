@@ -8,18 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "bench/bench_support.h"
 #include "platform/report/memory_dataset.h"
 #include "platform/report/report.h"
 #include "platform/report/xls_exporter.h"
 #include "tests/support/list_report.h"
 
 namespace {
-
-double peakRssMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
 
 struct List {
     report::Report rpt;
@@ -46,7 +41,7 @@ void BM_ListXlsExport(benchmark::State& state) {
         l.rpt.exportTo("XLS", path);
     state.counters["pages"] = l.rpt.prepared().pageCount();
     state.counters["file_mb"] = QFileInfo(path).size() / (1024.0 * 1024.0);
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = bench_support::PeakRssMb();
 }
 BENCHMARK(BM_ListXlsExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -62,18 +57,12 @@ void BM_ListToSpreadsheetPages(benchmark::State& state) {
         benchmark::DoNotOptimize(items);
     }
     state.counters["items"] = double(items);
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = bench_support::PeakRssMb();
 }
 BENCHMARK(BM_ListToSpreadsheetPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunInGuiApplication(argc, argv);
 }
