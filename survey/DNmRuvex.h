@@ -97,6 +97,40 @@ public:
     report::PdfSettings frxPDFExport1;
     report::XlsSettings frxBIFFExport1;
 
+    // --- education, research and training ---------------------------------
+    // Head counts of the comparison report, one figure per call, each one
+    // statement through the base form's QryGeneral (QryFdPlcur for the
+    // trained staff); the window is [pfecInic, pFecFina].
+    // By education level (pForacad a level code, or "X" for none);
+    // pValidar: research personnel only.
+    double PersonalOcupado(rtl::TDateTime pfecInic, rtl::TDateTime pFecFina,
+                           const std::string& pForacad, bool pValidar);
+    // Technologists and technicians split by a title naming SENA: a level
+    // code counts those without it, "X" those with it.
+    double PersonalOcupadoSena(rtl::TDateTime pfecInic, rtl::TDateTime pFecFina,
+                               const std::string& pForacad, bool pValidar);
+    // Contracts of sex pValor1: of area pCodcare outside the research cost
+    // centres pCodccos ("510,520"), or with pBoValida of research role
+    // pCodcare inside them. EConvertError for a cost centre that is no integer.
+    int32_t PersonalPromedio(rtl::TDateTime pfecInic, rtl::TDateTime pFecFina,
+                             const std::string& pCodcare, const std::string& pCodccos,
+                             const std::string& pValor1, bool pBoValida);
+    // Attendee lines of the courses of modality pCodmodi held inside the window.
+    int32_t PersonalFinanciado(rtl::TDateTime pfecInic, rtl::TDateTime pFecFina,
+                               const std::string& pCodmodi);
+    // The profession name of the current row of QryFormacion, from QryBiDmoda.
+    void QryFormacionCalcFields(data::TDataSet& DataSet);
+    data::SClientDataSet QryFdPlcur;
+    data::SClientDataSet QryBiDmoda;
+    // The professions of the research personnel; the form sets its statement.
+    data::SClientDataSet QryFormacion;
+    TfrxDBDataset frxFormacion{QryFormacion,
+                               "QryFormacion",
+                               {"mod_acad", "COD_PROF", "sex_empl", "COD_EMPL", "DtfNmbProfesion"}};
+    // Sets up the three datasets above; called once by the constructor.
+    void CrearEducacion();
+    // --- end of education, research and training ---------------------------
+
 private:
     void CrearFiltros();
     void CrearEmpresa();
