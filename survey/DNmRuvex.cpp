@@ -98,6 +98,7 @@ static_assert(std::size(kContrato) == 95);
 TDtmNmRuvex::TDtmNmRuvex() {
     CrearEmpresa();
     CrearCatalogos();
+    CrearFiguras();
     for (SClientDataSet* q : remote_)
         q->Owner = this;
     CrearFiltros();
