@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/appserver/connect.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/backends.h"
 #include "tests/survey/ventana_fixture.h"
 
 using testing_support::VentanaTest;
@@ -82,11 +84,26 @@ const std::vector<std::string>& Nomina() {
     return rows;
 }
 
-class FigurasTest : public VentanaTest {
+// On PostgreSQL the window keeps its SQLite session for its own start and
+// the figures reach a server database with the same payroll.
+class FigurasTest : public VentanaTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
+        if (GetParam() == "postgresql" && !testing_support::PgConfigured())
+            GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)";
         db_.Exec(Nomina());
         VentanaTest::SetUp();
+        if (GetParam() == "postgresql") {
+            pg_ = std::make_unique<testing_support::PgTestDatabase>([] {
+                std::vector<std::string> ddl{db::SchemaSql()};
+                for (const auto& rows : {testing_support::FilasVentana(), Nomina()})
+                    ddl.insert(ddl.end(), rows.begin(), rows.end());
+                return ddl;
+            }());
+            const appserver::PgConnectInfo s = testing_support::PgTestServer(pg_->name());
+            f->DCOMCnction.SetServer(appserver::ConnectPostgres(
+                pg_->name(), s.host + ":" + std::to_string(s.port), s.user, s.password));
+        }
         f->gDtFechaIP = rtl::EncodeDate(2025, 1, 1);
         f->gDtFechaFP = rtl::EncodeDate(2025, 12, 31);
         f->gDtFecProcI = rtl::EncodeDate(2025, 3, 1);
@@ -94,9 +111,12 @@ protected:
         m = DtmNmRuvex;
     }
     TDtmNmRuvex* m = nullptr;
+    std::unique_ptr<testing_support::PgTestDatabase> pg_;
 };
 
-TEST_F(FigurasTest, HeadCountsBySexAndNationality) {
+INSTANTIATE_TEST_SUITE_P(Backends, FigurasTest, ::testing::Values("sqlite", "postgresql"));
+
+TEST_P(FigurasTest, HeadCountsBySexAndNationality) {
     struct Caso {
         const char* areas;
         const char* tipo;
@@ -119,7 +139,7 @@ TEST_F(FigurasTest, HeadCountsBySexAndNationality) {
             << c.areas << " " << c.tipo << c.sexo << c.nac;
 }
 
-TEST_F(FigurasTest, HeadCountsBySex) {
+TEST_P(FigurasTest, HeadCountsBySex) {
     struct Caso {
         const char* areas;
         const char* tipo;
@@ -135,7 +155,7 @@ TEST_F(FigurasTest, HeadCountsBySex) {
             << c.areas << " " << c.tipo << c.sexo;
 }
 
-TEST_F(FigurasTest, AveragePersonsAreTheDaysOverThirtyToOneDecimal) {
+TEST_P(FigurasTest, AveragePersonsAreTheDaysOverThirtyToOneDecimal) {
     struct Caso {
         const char* areas;
         const char* tipo;
@@ -150,11 +170,11 @@ TEST_F(FigurasTest, AveragePersonsAreTheDaysOverThirtyToOneDecimal) {
         EXPECT_DOUBLE_EQ(m->CalculapersonalProme(c.areas, c.tipo), c.esperado) << c.areas << c.tipo;
 }
 
-TEST_F(FigurasTest, AveragePersonsWithOnlyEmptyDaysRaise) {
+TEST_P(FigurasTest, AveragePersonsWithOnlyEmptyDaysRaise) {
     EXPECT_THROW(m->CalculapersonalProme("'ANUL'", "I"), rtl::EVariantTypeCastError);
 }
 
-TEST_F(FigurasTest, AccumulatedValuesOfAPrototype) {
+TEST_P(FigurasTest, AccumulatedValuesOfAPrototype) {
     struct Caso {
         bool anual;
         int16_t prot;
@@ -179,7 +199,7 @@ TEST_F(FigurasTest, AccumulatedValuesOfAPrototype) {
     }
 }
 
-TEST_F(FigurasTest, HoursOfAPrototype) {
+TEST_P(FigurasTest, HoursOfAPrototype) {
     struct Caso {
         int16_t prot;
         const char* areas;
@@ -197,14 +217,14 @@ TEST_F(FigurasTest, HoursOfAPrototype) {
             << c.prot << c.clase;
 }
 
-TEST_F(FigurasTest, EmployerAndPayrollContributionsOfTheYear) {
+TEST_P(FigurasTest, EmployerAndPayrollContributionsOfTheYear) {
     EXPECT_DOUBLE_EQ(m->CalculaAutol("A45"), 350 + 35 + 6 + 1000);
     EXPECT_DOUBLE_EQ(m->CalculaPropa("A45"), 750);
     EXPECT_DOUBLE_EQ(m->CalculaAutol("NADA"), 0);
     EXPECT_DOUBLE_EQ(m->CalculaPropa("NADA"), 0);
 }
 
-TEST_F(FigurasTest, EveryCallSendsOneQuery) {
+TEST_P(FigurasTest, EveryCallSendsOneQuery) {
     const std::vector<std::function<void()>> llamadas = {
         [&] { m->Calculapersonal("'PRO01'", "I", "M", "C"); },
         [&] { m->Calculapersonalsin("'PRO01'", "I", "M"); },
@@ -223,7 +243,7 @@ TEST_F(FigurasTest, EveryCallSendsOneQuery) {
         }
 }
 
-TEST_F(FigurasTest, CommandTextsSent) {
+TEST_P(FigurasTest, CommandTextsSent) {
     m->Calculapersonal("'PRO01'", "I", "M", "C");
     EXPECT_EQ(m->QryPersonal.CommandText(),
               " select sex_empl,nac_iona,COUNT(b.sex_empl) as can_gene from nm_contr c, bi_emple b"
@@ -274,7 +294,7 @@ TEST_F(FigurasTest, CommandTextsSent) {
               " p.cod_prot =8      and c.COD_CARE IN ('PRO01')");
 }
 
-TEST_F(FigurasTest, ContributionStatementsAreFixedAndBindTheirValues) {
+TEST_P(FigurasTest, ContributionStatementsAreFixedAndBindTheirValues) {
     m->CalculaAutol("O'1");
     EXPECT_EQ(m->QryNmAutol.CommandText(),
               "     select SUM(a.csa_patr) AS APO_EPS, SUM(a.cop_patr) AS APO_AFP, SUM(a.car_patr)"
@@ -300,7 +320,7 @@ TEST_F(FigurasTest, ContributionStatementsAreFixedAndBindTheirValues) {
     }
 }
 
-TEST_F(FigurasTest, TheFigureDatasetsUseTheWindowsConnection) {
+TEST_P(FigurasTest, TheFigureDatasetsUseTheWindowsConnection) {
     for (const char* name : {"QryPersonal", "QryPersonalsin", "QryNmAcumu", "QryNmAutol",
                              "QryNmPropa", "QryNmAcumuSin", "QryNmAcumuSena"}) {
         data::SClientDataSet* q = m->FindDataSet(name);
@@ -311,7 +331,7 @@ TEST_F(FigurasTest, TheFigureDatasetsUseTheWindowsConnection) {
     EXPECT_EQ(m->QryNmAcumuSena.ProviderName, "DtsPNmAcumuSena");
 }
 
-TEST_F(FigurasTest, AreaListsQuoteTheEditsCodes) {
+TEST_P(FigurasTest, AreaListsQuoteTheEditsCodes) {
     f->EdtAdmon->SetText("O'1");
     f->EdtConta->SetText("CON01");
     f->EdtDirec->SetText("DIR01");
