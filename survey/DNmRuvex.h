@@ -1,7 +1,6 @@
 #pragma once
 // The survey data module: the company and catalogue datasets of the DANE
 // reports, the computations of every survey figure and the report layouts.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
