@@ -99,6 +99,7 @@ TDtmNmRuvex::TDtmNmRuvex() {
     CrearEmpresa();
     CrearCatalogos();
     CrearEducacion();
+    CrearFiguras();
     for (SClientDataSet* q : remote_)
         q->Owner = this;
     CrearFiltros();

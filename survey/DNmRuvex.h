@@ -131,6 +131,38 @@ public:
     void CrearEducacion();
     // --- end of education, research and training ---------------------------
 
+    // --- payroll figures ---------------------------------------------------
+    // Each figure reads the survey window's company and period at the call and
+    // sends one query; nothing is cached. Area-code lists (pCodcare) arrive
+    // already quoted, as ListaCargosAdmon builds them; errors propagate.
+    data::SClientDataSet QryPersonal, QryPersonalsin, QryNmAcumu, QryNmAutol, QryNmPropa,
+        QryNmAcumuSin, QryNmAcumuSena;
+    // Contracts of the year by sex and nationality, and by sex alone.
+    int32_t Calculapersonal(const std::string& pCodcare, const std::string& pTipcont,
+                            const std::string& pValor1, const std::string& pValor2);
+    int32_t Calculapersonalsin(const std::string& pCodcare, const std::string& pTipcont,
+                               const std::string& pValor1);
+    // Average persons in the processed month (summed days / 30), one decimal.
+    double CalculapersonalProme(const std::string& pCodcare, const std::string& pTipcont);
+    // Accumulated values of a prototype over the year; pTipcont "X": any type.
+    double CalcularCosto(int16_t pCodprot, const std::string& pTipcont,
+                         const std::string& pCodcare);
+    // The same over the processed month; "S" keeps contributor type 19 only.
+    double CalculaSalario(int16_t pCodprot, const std::string& pTipcont,
+                          const std::string& pCodcare);
+    // Employer contributions and payroll contributions of one plain area code.
+    double CalculaAutol(const std::string& pCodcare);
+    double CalculaPropa(const std::string& pCodcare);
+    // Hours of a prototype in the month: "O" days times 8, "E" the quantity.
+    double CalculaHoras(int16_t pCodprot, const std::string& pCodCare, const std::string& pValor);
+    // The survey window's area codes, each quoted, joined by ",".
+    static std::string ListaCargosAdmon();
+    static std::string ListaCargosProduccion();
+    // Pesos to thousands, ties to even.
+    static int64_t RedondearMiles(double pesos);
+    // Sets up the datasets above; the constructor calls it once.
+    void CrearFiguras();
+
 private:
     void CrearFiltros();
     void CrearEmpresa();
