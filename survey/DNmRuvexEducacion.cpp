@@ -10,6 +10,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 #include "survey/DNmRuvex.h"
+#include "survey/DNmRuvexSql.h"
 #include "survey/UNmRuvex.h"
 
 using data::FieldType;
@@ -24,16 +25,11 @@ TFrmNmRuvex& Ventana() {
     return *FrmNmRuvex;
 }
 
-// The company code as decimal digits: the window's text passes a strict
-// integer conversion first, so nothing but digits reaches the statement.
 std::string Empresa() {
-    return rtl::IntToStr(rtl::StrToInt(Ventana().gStCodEmpr));
+    return survey_sql::Empresa(Ventana().gStCodEmpr);
 }
 
-// A date as the process writes dates, quoted.
-std::string Fecha(rtl::TDateTime d) {
-    return rtl::QuotedStr(rtl::FormatDateTime(rtl::FormatSettings().ShortDateFormat, d));
-}
+using survey_sql::Fecha;
 
 // "510, 520" -> "510,520"; an element that is no integer raises EConvertError.
 std::string CentrosCosto(const std::string& lista) {

@@ -8,6 +8,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/controls.h"
 #include "survey/DNmRuvex.h"
+#include "survey/DNmRuvexSql.h"
 #include "survey/UNmRuvex.h"
 
 using data::FieldType;
@@ -17,14 +18,10 @@ using rtl::Variant;
 
 namespace {
 
-// A date as the statements carry it: the process's short date text, quoted.
-std::string Fecha(rtl::TDateTime d) {
-    return rtl::QuotedStr(rtl::FormatDateTime(rtl::FormatSettings().ShortDateFormat, d));
-}
+using survey_sql::Fecha;
 
-// The company code enters the text as the digits the window keeps.
-const std::string& Empresa() {
-    return FrmNmRuvex->gStCodEmpr;
+std::string Empresa() {
+    return survey_sql::Empresa(FrmNmRuvex->gStCodEmpr);
 }
 
 void Remoto(SClientDataSet& q, const std::string& name, const std::string& provider,
