@@ -163,6 +163,13 @@ public:
     // Sets up the datasets above; the constructor calls it once.
     void CrearFiguras();
 
+    // --- annual survey variables ---------------------------------------------
+    // The annual survey's variable callback: answers its 77 names (exact,
+    // case included) from the survey window's current inputs and the payroll
+    // figures above, each request anew; any other name leaves Value as given.
+    // Conversion and query errors propagate with Value unassigned.
+    void frxReportEncuestaGetValue(const std::string& VarName, rtl::Variant& Value);
+
 private:
     void CrearFiltros();
     void CrearEmpresa();
