@@ -170,6 +170,15 @@ public:
     // Conversion and query errors propagate with Value unassigned.
     void frxReportEncuestaGetValue(const std::string& VarName, rtl::Variant& Value);
 
+    // --- monthly sample and comparison variables ---------------------------
+    // The report engines' value requests of frxRptPersonal and
+    // frxRptComparativo: exact, case-sensitive names; any other name leaves
+    // Value as the engine passed it. Each request reads the survey window and
+    // computes anew; errors pass to the engine.
+    void frxRptPersonalGetValue(const std::string& VarName, rtl::Variant& Value);
+    void frxRptComparativoGetValue(const std::string& VarName, rtl::Variant& Value);
+    // --- end of monthly sample and comparison variables --------------------
+
 private:
     void CrearFiltros();
     void CrearEmpresa();
