@@ -255,6 +255,11 @@ void TDataSet::ClearFields() {
 
 // --- cursor ----------------------------------------------------------------
 
+void TDataSet::RequireActive() const {
+    if (!Active())
+        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+}
+
 int TDataSet::RecordCount() const {
     return Active() ? static_cast<int>(view_.size()) : 0;
 }
@@ -267,8 +272,7 @@ void TDataSet::SetCursor(int viewIndex) {
 }
 
 void TDataSet::First() {
-    if (!Active())
-        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    RequireActive();
     if (view_.empty()) {
         cur_ = -1;
         eof_ = bof_ = true;
@@ -280,8 +284,7 @@ void TDataSet::First() {
 }
 
 void TDataSet::Next() {
-    if (!Active())
-        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    RequireActive();
     if (view_.empty() || cur_ >= static_cast<int>(view_.size()) - 1) {
         eof_ = true;
         return;
@@ -292,8 +295,7 @@ void TDataSet::Next() {
 }
 
 void TDataSet::Prior() {
-    if (!Active())
-        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    RequireActive();
     if (view_.empty() || cur_ <= 0) {
         bof_ = true;
         return;
@@ -304,8 +306,7 @@ void TDataSet::Prior() {
 }
 
 void TDataSet::Last() {
-    if (!Active())
-        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    RequireActive();
     if (view_.empty()) {
         cur_ = -1;
         eof_ = bof_ = true;
@@ -324,8 +325,7 @@ void TDataSet::SetRecNo(int recNo) {
 
 bool TDataSet::Locate(const std::string& keyFields, const Variant& keyValues,
                       LocateOptions options) {
-    if (!Active())
-        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    RequireActive();
     std::vector<TField*> keys;
     for (const auto& k : rtl::SplitString(keyFields, ';'))
         keys.push_back(&FieldByName(rtl::Trim(k)));
@@ -514,8 +514,7 @@ void TDataSet::SetCurrentValue(TField& f, const Variant& v) {
 // --- editing ---------------------------------------------------------------
 
 void TDataSet::Append() {
-    if (!Active())
-        throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+    RequireActive();
     if (state_ == DataSetState::Insert || state_ == DataSetState::Edit) Post();
     edit_.assign(static_cast<size_t>(dataSlots_), Variant::Null());
     state_ = DataSetState::Insert;

@@ -119,6 +119,8 @@ protected:
     void ClearFields();
 
 private:
+    // EDatabaseError for an operation that needs an open dataset.
+    void RequireActive() const;
     void ApplyFilter();
     void SetCursor(int viewIndex);
     void CalculateFields();

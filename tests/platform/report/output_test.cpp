@@ -13,6 +13,7 @@
 #include "platform/report/png_exporter.h"
 #include "platform/report/sample/sample_report.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/platform/report/prepared_sample.h"
 #include "tests/platform/report/report_test_util.h"
 
 namespace report {
@@ -26,18 +27,7 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class Outputs : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        data = sample::makeSampleData();
-        sample::bindSample(rpt, *data);
-        rpt.prepareReport();
-    }
-    QTemporaryDir dir;
-    std::unique_ptr<sample::SampleData> data;
-    Report rpt;
-};
+class Outputs : public PreparedSample {};
 
 TEST_F(Outputs, PdfHoldsTheTextsWithEmbeddedFonts) {
     QString pdf = dir.filePath("sample.pdf");

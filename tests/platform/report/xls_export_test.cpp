@@ -24,6 +24,7 @@
 #include "platform/report/sample/sample_report.h"
 #include "platform/report/xls_exporter.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/platform/report/prepared_sample.h"
 #include "tests/platform/xls/readers.h"
 #include "tests/support/list_report.h"
 
@@ -281,18 +282,7 @@ TEST(XlsExporter, AlignmentsKeepTheirMeaning) {
         EXPECT_EQ(out[std::size(cases) + i].vAlign, vcases[i].second) << i;
 }
 
-class XlsOutput : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        data = sample::makeSampleData();
-        sample::bindSample(rpt, *data);
-        rpt.prepareReport();
-    }
-    QTemporaryDir dir;
-    std::unique_ptr<sample::SampleData> data;
-    Report rpt;
-};
+class XlsOutput : public PreparedSample {};
 
 // The sample program's workbook, read by xlrd: texts where the pages show
 // them, numbers as numbers shown as printed, the spanning items merged.
