@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/appserver/backend.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
 
 namespace data {
 
@@ -229,7 +229,7 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
     // The packet's order is fixed: every FIELD first, then one ROWDATA holding the rows. Each row
     // is sized by the fields, so a field after the rows or a row outside ROWDATA is refused
     // before the dataset is touched (it keeps what it holds).
-    appserver::ResultSet rs;
+    sql::ResultSet rs;
     bool inRows = false, rowsSeen = false;
     auto refuse = [this](const char* why) {
         return EDatabaseError(Name + ": Invalid data packet: " + why);
@@ -269,7 +269,7 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
     if (rs.columns.empty()) throw EDatabaseError(Name + ": Invalid data packet: no fields");
     Close();
     ClearFields();
-    pendingPacket_ = std::make_unique<appserver::ResultSet>(std::move(rs));
+    pendingPacket_ = std::make_unique<sql::ResultSet>(std::move(rs));
     Open();
 }
 
