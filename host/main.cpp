@@ -60,6 +60,25 @@ std::string DefaultModule(const char* argv0) {
     return (exe.parent_path() / "XNmRuvex.vdxl").string();
 }
 
+// "WIDTHxHEIGHT", each side a whole number in the window's range.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const int v = std::stoi(t);
+        if (!host::WindowSideInRange(v)) return false;
+        out = v;
+        return true;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 // Returns an error text, or nothing when the options are complete.
 std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -100,18 +119,26 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
             ok = value(o.script);
         else if (a == "--size") {
             ok = value(size);
-            if (ok && std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2)
-                return "--size takes WIDTHxHEIGHT, got " + size;
+            if (ok && !ParseSize(size, o.width, o.height))
+                return "--size takes WIDTHxHEIGHT, each from " +
+                       std::to_string(host::kMinWindowSide) + " to " +
+                       std::to_string(host::kMaxWindowSide) + ", got " + host::Shown(size);
         } else
-            return "unknown option " + a + " (see --help)";
+            return "unknown option " + host::Shown(a) + " (see --help)";
         if (!ok) return "option " + a + " needs a value";
     }
     if (o.alias.empty()) return std::string("--alias is required (the payroll database)");
     return std::nullopt;
 }
 
+// The password leaves the environment once read, so that no program the module starts (a help
+// program from a label) inherits it.
 std::string ReadPassword() {
-    if (const char* p = std::getenv("TARVEL_PASSWORD")) return p;
+    if (const char* p = std::getenv("TARVEL_PASSWORD")) {
+        std::string pw = p;
+        unsetenv("TARVEL_PASSWORD");
+        return pw;
+    }
     if (!isatty(STDIN_FILENO)) return {};
     std::fprintf(stderr, "Password: ");
     termios old{};
@@ -133,9 +160,13 @@ class CloseFollower : public QObject {
 public:
     explicit CloseFollower(QWidget* frame) : frame_(frame) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Close) QTimer::singleShot(0, frame_, &QWidget::close);
+        if (e->type() == QEvent::Close) {
+            if (runner_) runner_->WindowClosed();
+            QTimer::singleShot(0, frame_, &QWidget::close);
+        }
         return QObject::eventFilter(o, e);
     }
+    host::Runner* runner_ = nullptr;
 
 private:
     QWidget* frame_;
@@ -187,13 +218,14 @@ int main(int argc, char** argv) {
     std::vector<host::Step> steps;
     if (!o.script.empty()) {
         QFile f(QString::fromStdString(o.script));
-        if (!f.open(QIODevice::ReadOnly)) return Fail("cannot read script " + o.script);
+        if (!f.open(QIODevice::ReadOnly))
+            return Fail("cannot read script " + host::Shown(o.script));
         host::ScriptError se;
         bool ok = false;
         steps = host::ParseScript(f.readAll().toStdString(), se, ok);
         if (!ok)
-            return Fail("script " + o.script + " line " + std::to_string(se.line) + ": " +
-                        se.message);
+            return Fail("script " + host::Shown(o.script) + " line " + std::to_string(se.line) +
+                        ": " + se.message);
     }
 
     QApplication app(argc, argv);
@@ -219,7 +251,7 @@ int main(int argc, char** argv) {
         handle = x.XVeLoadDllW(0, protocol.c_str(), alias.c_str(), server.c_str(), user.c_str(),
                                pass.c_str(), company.c_str(), params.c_str(), version.c_str());
     } catch (const std::exception& e) {
-        return Fail(std::string("loading the module failed: ") + e.what());
+        return Fail("loading the module failed: " + host::Shown(e.what()));
     } catch (...) {
         return Fail("loading the module failed with an unknown error");
     }
@@ -247,9 +279,11 @@ int main(int argc, char** argv) {
         if (!o.script.empty()) {
             runner = std::make_unique<host::Runner>(
                 std::move(steps), &frame, [&frame](int wd, int ht) { frame.resize(wd, ht); });
+            follower.runner_ = runner.get();
             runner->Start();
         }
         code = app.exec();
+        follower.runner_ = nullptr;
         if (runner && !runner->Done()) {
             std::fprintf(stderr,
                          "tarvel-host: the window closed before the script ended (after step "

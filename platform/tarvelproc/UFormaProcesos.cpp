@@ -8,6 +8,7 @@
 
 #include "platform/appserver/appserver.h"
 #include "platform/data/field.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 #include "platform/tarvelctl/Conexion.h"
@@ -128,6 +129,11 @@ void TFrmFormaProcesos::FormCreate(QObject* /*Sender*/) {
     gStCodiEmpr = rtl::Trim(gStParEmp);
     if (gStTipoUsuario.empty()) gStTipoUsuario = "U";
     CargarEmpresas();
+    // A company the session names must be one of the database: showing another company's
+    // figures under it would be a wrong report. No company keeps the first one.
+    if (!gStCodiEmpr.empty() && cmbEmpresa->Codigos.IndexOf(gStCodiEmpr) < 0)
+        throw rtl::EDatabaseError("Company " + gStCodiEmpr +
+                                  " is not a company of the payroll database");
 }
 
 void TFrmFormaProcesos::CargarEmpresas() {
