@@ -1,9 +1,12 @@
 // What the survey window shows, read from its controls' geometry offscreen:
-// radio items inside their group's frame and below its caption.
+// radio items inside their group's frame and below its caption, scroll bars
+// on the scroll box when the window is smaller than its content.
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "platform/ui/radiogroup.h"
+#include "platform/ui/scrollbox.h"
 #include "tests/survey/ventana_fixture.h"
 
 using testing_support::VentanaTest;
@@ -96,5 +99,42 @@ TEST_F(VentanaTest, RadioGroupItemsFollowTheGroupsSizeAndFont) {
     f->RdGCausa->setFont(big);
     f->RdGCausa->resize(400, 120);
     ComprobarGrupo(f->RdGCausa, "bigger font");
+}
+
+TEST_F(VentanaTest, ScrollBoxShowsBarsAsSoonAsTheWindowIsSmallerThanItsContent) {
+    struct {
+        Tamano size;
+        bool horizontal, vertical;
+    } cases[] = {
+        {{750, 594}, false, false}, // the design size: everything shows
+        {{740, 594}, true, false},  // a little narrower: only the width is short
+        {{640, 480}, true, true},   // the OK panel and the right column beyond the edges
+        {{200, 150}, true, true},   // below any useful size
+    };
+    const QSize content = f->ScBFrmClient->size();
+    for (const auto& c : cases) {
+        // No event loop between the resize and the look: a screenshot taken
+        // right after a resize must already show the bars.
+        f->CambiarTamano(c.size.width, c.size.height);
+        const std::string what = std::to_string(c.size.width) + "x" + std::to_string(c.size.height);
+        ui::TScrollBox* s = f->ScBFrm;
+        const QSize view = s->viewport()->size();
+        EXPECT_EQ(s->horizontalScrollBar()->isVisible(), c.horizontal) << what;
+        EXPECT_EQ(s->verticalScrollBar()->isVisible(), c.vertical) << what;
+        EXPECT_EQ(c.horizontal, view.width() < content.width()) << what;
+        EXPECT_EQ(c.vertical, view.height() < content.height()) << what;
+        // The bars reach the content's far edges.
+        if (c.horizontal) {
+            EXPECT_EQ(s->horizontalScrollBar()->maximum(), content.width() - view.width()) << what;
+        }
+        if (c.vertical) {
+            EXPECT_EQ(s->verticalScrollBar()->maximum(), content.height() - view.height()) << what;
+        }
+    }
+    // Sizes of nothing never crash, and the window comes back whole.
+    for (const Tamano t : {Tamano{0, 0}, Tamano{1, 1}, Tamano{-5, 30}, Tamano{750, 594}})
+        f->CambiarTamano(t.width, t.height);
+    EXPECT_FALSE(f->ScBFrm->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(f->ScBFrm->verticalScrollBar()->isVisible());
 }
 
