@@ -1,6 +1,7 @@
 // What the survey window shows, read from its controls' geometry offscreen:
 // radio items inside their group's frame and below its caption, scroll bars
-// on the scroll box when the window is smaller than its content.
+// on the scroll box when the window is smaller than its content, and texts
+// set by code shown from their start.
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -138,3 +139,34 @@ TEST_F(VentanaTest, ScrollBoxShowsBarsAsSoonAsTheWindowIsSmallerThanItsContent) 
     EXPECT_FALSE(f->ScBFrm->verticalScrollBar()->isVisible());
 }
 
+TEST_F(VentanaTest, EditsSetByCodeShowTheirFirstCharacter) {
+    db_.Exec({"INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES "
+              "(1, 'PRO01', 'PRODUCCIÓN - PROFESIONALES Y TÉCNICOS DE PLANTA Y LABORATORIO'), "
+              "(1, 'OPE01', 'PRODUCCIÓN - OBREROS Y OPERARIOS DE LAS LÍNEAS DE ENSAMBLE')"});
+    struct {
+        ui::TEdit* code;
+        ui::TEdit* name;
+        std::string typed;
+    } cases[] = {
+        {f->EdtProfe, f->EdtProfeNmb, "PRO01"},
+        {f->EdtOpera, f->EdtOperaNmb, "OPE01"},
+        {f->EdtDirec, f->EdtDirecNmb, "DIR01"},
+    };
+    f->PageControl1->userChoose("Área Funcional");
+    for (const auto& c : cases) {
+        Teclear(c.code, c.typed);
+        for (const ui::TEdit* e : {c.name, c.code}) {
+            const std::string what = Nombre(e) + " \"" + Texto(e) + "\"";
+            ASSERT_FALSE(Texto(e).empty()) << what;
+            EXPECT_EQ(e->cursorPosition(), 0) << what;
+            // The cursor, and so the first letter, stands at the left edge.
+            const QRect cursor = e->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            EXPECT_LE(cursor.left(), e->contentsRect().left() + 4) << what;
+        }
+    }
+    // The long names are wider than their edits: shown from the end, their
+    // start would be hidden.
+    EXPECT_GT(f->EdtProfeNmb->fontMetrics().horizontalAdvance(f->EdtProfeNmb->text()),
+              f->EdtProfeNmb->width());
+    EXPECT_EQ(Texto(f->EdtDirec), "DIR01");
+}
