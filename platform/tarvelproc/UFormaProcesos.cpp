@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QShowEvent>
 
+#include "platform/appserver/appserver.h"
 #include "platform/data/field.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
