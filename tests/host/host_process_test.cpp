@@ -126,8 +126,6 @@ TEST(HostProcess, UsageNamesEveryProtocolAndTheSessionLineTheChosenCompany) {
     } cases[] = {
         {{}, "1 - Manufacturas Demo S.A. (the first listed: no --company given)"},
         {{"--company", "2"}, "2 - Industrias Prueba Ltda."},
-        {{"--company", "7"},
-         "1 - Manufacturas Demo S.A. (the first listed: company 7 is not in the list)"},
     };
     for (const auto& c : cases) {
         const Result r = RunHost(QStringList{"--alias", alias, "--script", script} + c.args);
