@@ -29,14 +29,8 @@ void SDatabase::Open() {
             throw rtl::EDatabaseError(Name + ": server \"" + server +
                                       "\" is not of the form host:port");
         std::string port = param("Port");
-        if (!port.empty()) {
-            int p = 0;
-            for (char c : port)
-                p = (c >= '0' && c <= '9' && p < 65536) ? p * 10 + (c - '0') : 65536;
-            if (p < 1 || p > 65535)
-                throw rtl::EDatabaseError(Name + ": port \"" + port + "\" is not a port");
-            info.port = p;
-        }
+        if (!port.empty() && !sql::ParsePort(port, info.port))
+            throw rtl::EDatabaseError(Name + ": port \"" + port + "\" is not a port");
         info.database = param("Database");
         if (info.database.empty()) throw rtl::EDatabaseError(Name + ": no database given");
         info.user = param("User_Name");
