@@ -125,4 +125,12 @@ void TParams::ParseSQL(const std::string& sql) {
     items_ = std::move(next);
 }
 
+std::vector<sql::BoundParam> TParams::Bound() const {
+    std::vector<sql::BoundParam> r;
+    r.reserve(items_.size());
+    for (const auto& p : items_)
+        r.push_back({p->Name(), p->DataType(), p->Value()});
+    return r;
+}
+
 } // namespace data

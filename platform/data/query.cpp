@@ -92,23 +92,14 @@ void SQuery::SqlChanged() {
     Params.ParseSQL(sql_.Text());
 }
 
-namespace {
-std::vector<sql::BoundParam> Bound(const TParams& params) {
-    std::vector<sql::BoundParam> r;
-    for (int i = 0; i < params.Count(); ++i)
-        r.push_back({params[i].Name(), params[i].DataType(), params[i].Value()});
-    return r;
-}
-} // namespace
-
 void SQuery::DoOpen() {
     if (!Connection) throw rtl::EDatabaseError(Name + ": Connection not set");
-    LoadResult(Connection->Backend().Query(sql_.Text(), Bound(Params)));
+    LoadResult(Connection->Backend().Query(sql_.Text(), Params.Bound()));
 }
 
 int64_t SQuery::ExecSQL() {
     if (!Connection) throw rtl::EDatabaseError(Name + ": Connection not set");
-    return Connection->Backend().Execute(sql_.Text(), Bound(Params));
+    return Connection->Backend().Execute(sql_.Text(), Params.Bound());
 }
 
 } // namespace data
