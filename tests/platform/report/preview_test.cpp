@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "platform/report/preview_dialog.h"
@@ -106,6 +108,38 @@ TEST(Preview, ShowReportPreparesAnewAndOpensThePreview) {
     Report::setPreviewHook({});
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(pages, 2);
+}
+
+} // namespace
+} // namespace report
+
+namespace report {
+namespace {
+
+// A script presses the preview's buttons as a user does: every one of them,
+// the close button last, must be on the toolbar, not in its overflow menu.
+TEST(Preview, EveryToolbarButtonShowsWhenThePreviewOpens) {
+    auto data = sample::makeSampleData();
+    Report rpt;
+    sample::bindSample(rpt, *data);
+    rpt.prepareReport();
+    PreviewDialog dlg(rpt.prepared());
+    dlg.show();
+    QApplication::processEvents();
+    auto* barra = dlg.findChild<QToolBar*>("PreviewToolBar");
+    ASSERT_TRUE(barra);
+    int botones = 0;
+    for (QAction* a : barra->actions()) {
+        QWidget* w = barra->widgetForAction(a);
+        if (a->isSeparator() || !w) continue;
+        EXPECT_TRUE(w->isVisible()) << a->objectName().toStdString();
+        ++botones;
+    }
+    EXPECT_GT(botones, 0);
+    QAction* cerrar = dlg.findChild<QAction*>("CloseButton");
+    ASSERT_TRUE(cerrar);
+    EXPECT_TRUE(barra->widgetForAction(cerrar)->isVisible());
+    dlg.close();
 }
 
 } // namespace
