@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "common/UGnLibre.h"
+#include "bench/bench_ventana.h"
 #include "db/demo_generator.h"
 #include "db/schema.h"
 #include "db/sqlite_demo_writer.h"
@@ -22,8 +22,6 @@
 #include "platform/report/preview_dialog.h"
 #include "platform/report/report.h"
 #include "platform/tarvelproc/Ugnproce.h"
-#include "platform/tarvelproc/application.h"
-#include "platform/tarvelproc/session.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
@@ -62,24 +60,11 @@ std::string Generar(const QTemporaryDir& dir) {
 
 // The window as the module creates it, filled with db/README.md's codes.
 void Crear(Entorno& e) {
-    using namespace tarvelproc;
     e.db = Generar(e.dir);
-    ResetSessionGlobals();
-    gStProtocolo = "sqlite";
-    gStAliasCnx = e.db;
-    gStParUsu = "ADMIN";
-    gStParEmp = "1";
+    tarvelproc::ResetSessionGlobals();
     e.mensajes = std::make_unique<ui::MessageRecorder>(ui::mrOk);
-    TApplication& app = Application();
-    app.CreateForm(DtmNmRuvex);
-    app.CreateForm(DtmGnLibre);
-    app.CreateForm(FrmNmRuvex);
+    e.servidor = bench_support::CrearVentana(e.db);
     e.f = FrmNmRuvex;
-    // A server of the same session, to count the requests.
-    e.servidor = ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas);
-    e.f->DCOMCnction.SetServer(e.servidor);
-    e.f->show();
-    QApplication::processEvents();
     TFrmNmRuvex& f = *e.f;
     f.EdtAnoP->SetText("2025");
     f.CmbBoxMes->SetText("6");
@@ -159,12 +144,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("peak memory: %.1f MB\n", bench_support::PeakRssMb());
     report::Report::setPreviewHook({});
-    tarvelproc::TApplication& a = tarvelproc::Application();
-    a.Free(FrmNmRuvex);
-    FrmNmRuvex = nullptr;
-    a.Free(DtmGnLibre);
-    DtmGnLibre = nullptr;
-    a.Free(DtmNmRuvex);
-    DtmNmRuvex = nullptr;
+    bench_support::LiberarVentana();
     return 0;
 }

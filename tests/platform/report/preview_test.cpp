@@ -12,12 +12,19 @@
 namespace report {
 namespace {
 
-TEST(Preview, ZoomNavigateFindExportSaveAndLoad) {
-    auto data = sample::makeSampleData();
+// The sample report, prepared.
+struct Preparado {
+    std::unique_ptr<sample::SampleData> data = sample::makeSampleData();
     Report rpt;
-    sample::bindSample(rpt, *data);
-    rpt.prepareReport();
-    PreviewDialog dlg(rpt.prepared());
+    Preparado() {
+        sample::bindSample(rpt, *data);
+        rpt.prepareReport();
+    }
+};
+
+TEST(Preview, ZoomNavigateFindExportSaveAndLoad) {
+    Preparado p;
+    PreviewDialog dlg(p.rpt.prepared());
     EXPECT_EQ(dlg.objectName(), "PreviewDialog");
     EXPECT_EQ(dlg.pageCount(), 2);
     EXPECT_DOUBLE_EQ(dlg.zoom(), 1.0);
@@ -110,20 +117,11 @@ TEST(Preview, ShowReportPreparesAnewAndOpensThePreview) {
     EXPECT_EQ(pages, 2);
 }
 
-} // namespace
-} // namespace report
-
-namespace report {
-namespace {
-
 // A script presses the preview's buttons as a user does: every one of them,
 // the close button last, must be on the toolbar, not in its overflow menu.
 TEST(Preview, EveryToolbarButtonShowsWhenThePreviewOpens) {
-    auto data = sample::makeSampleData();
-    Report rpt;
-    sample::bindSample(rpt, *data);
-    rpt.prepareReport();
-    PreviewDialog dlg(rpt.prepared());
+    Preparado p;
+    PreviewDialog dlg(p.rpt.prepared());
     dlg.show();
     QApplication::processEvents();
     auto* barra = dlg.findChild<QToolBar*>("PreviewToolBar");
