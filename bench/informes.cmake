@@ -1,6 +1,4 @@
 # The OK button of each report kind on a 1,000-employee demo company, with
 # the server requests of one run. Target: the monthly sample within 100 ms.
-if(TARGET tarvel_survey_form AND TARGET tarvel_db)
-  tarvel_bench(informes SOURCES bench_informes.cpp
-      LIBS tarvel_survey_form tarvel_db SQLite::SQLite3 Qt6::Widgets)
-endif()
+tarvel_bench(informes SOURCES bench_informes.cpp
+    LIBS tarvel_survey_form tarvel_db SQLite::SQLite3 Qt6::Widgets)
