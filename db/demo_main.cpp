@@ -222,6 +222,19 @@ int BuildPostgres(const Options& options) {
         PQclear(PQexec(conn, "ROLLBACK"));
         return fail(oneLine(e.what()));
     }
+    // Statistics for the planner, and the visibility map that lets it answer the survey's
+    // sums from the indexes alone; outside the transaction, as VACUUM must be. The rows are
+    // in already: a failure here only leaves the database slower until the next VACUUM.
+    {
+        std::string tables;
+        for (const auto& t : db::SchemaTables())
+            tables += (tables.empty() ? "" : ", ") + t;
+        PGresult* r = PQexec(conn, ("VACUUM (ANALYZE) " + tables).c_str());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "%s: warning: statistics not gathered (run VACUUM ANALYZE): %s\n",
+                         kProgram, oneLine(PQresultErrorMessage(r)).c_str());
+        PQclear(r);
+    }
     PQfinish(conn);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
