@@ -32,8 +32,10 @@
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
 #include "platform/tarvelproc/Ugnproce.h"
 #include "platform/tarvelproc/application.h"
+#include "platform/tarvelproc/session.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
@@ -49,10 +51,10 @@ constexpr int kYear = 2025;
 struct Sentencia {
     std::string origen; // the request that sent it first: "encuesta Costo53"
     std::string sql;
-    std::vector<appserver::BoundParam> params;
+    std::vector<sql::BoundParam> params;
 };
 
-std::string Clave(const std::string& sql, const std::vector<appserver::BoundParam>& params) {
+std::string Clave(const std::string& sql, const std::vector<sql::BoundParam>& params) {
     std::string k = sql;
     for (const auto& p : params)
         k +=
@@ -62,14 +64,14 @@ std::string Clave(const std::string& sql, const std::vector<appserver::BoundPara
 
 // Stands in front of the session's backend: every statement passes on
 // unchanged and is kept once, with the request that first sent it.
-class Grabadora : public appserver::Backend {
+class Grabadora : public sql::Backend {
 public:
-    explicit Grabadora(appserver::Backend& real) : real_(real) {}
+    explicit Grabadora(sql::Backend& real) : real_(real) {}
     std::string DriverId() const override { return real_.DriverId(); }
     std::string Description() const override { return real_.Description(); }
     bool ReadOnly() const override { return real_.ReadOnly(); }
-    appserver::ResultSet Query(const std::string& sql,
-                               const std::vector<appserver::BoundParam>& params) override {
+    sql::ResultSet Query(const std::string& sql,
+                         const std::vector<sql::BoundParam>& params) override {
         if (!origen.empty() && vistas_.insert(Clave(sql, params)).second) {
             // A request that sends several statements names each by its place.
             const int n = ++enviadas_[origen];
@@ -78,8 +80,7 @@ public:
         }
         return real_.Query(sql, params);
     }
-    int64_t Execute(const std::string& sql,
-                    const std::vector<appserver::BoundParam>& params) override {
+    int64_t Execute(const std::string& sql, const std::vector<sql::BoundParam>& params) override {
         return real_.Execute(sql, params);
     }
 
@@ -87,7 +88,7 @@ public:
     std::vector<Sentencia> sentencias;
 
 private:
-    appserver::Backend& real_;
+    sql::Backend& real_;
     std::set<std::string> vistas_;
     std::map<std::string, int> enviadas_;
 };
@@ -261,12 +262,13 @@ public:
         a.CreateForm(DtmNmRuvex);
         a.CreateForm(DtmGnLibre);
         a.CreateForm(FrmNmRuvex);
+        // A server of the same session, its backend behind the recorder.
+        servidor_ = ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas);
+        grabadora_ = std::make_shared<Grabadora>(servidor_->backend());
+        FrmNmRuvex->DCOMCnction.SetServer(std::make_shared<appserver::AppServer>(grabadora_));
         FrmNmRuvex->show();
         QApplication::processEvents();
         Preparar(*FrmNmRuvex);
-        servidor_ = FrmNmRuvex->DCOMCnction.SharedServer();
-        grabadora_ = std::make_shared<Grabadora>(servidor_->backend());
-        FrmNmRuvex->DCOMCnction.SetServer(std::make_shared<appserver::AppServer>(grabadora_));
     }
     ~Sesion() {
         using namespace tarvelproc;
@@ -283,7 +285,7 @@ public:
     }
     bool ok() const { return ok_; }
     Grabadora& grabadora() { return *grabadora_; }
-    appserver::Backend& backend() { return servidor_->backend(); }
+    sql::Backend& backend() { return servidor_->backend(); }
 
 private:
     QTemporaryDir dir_;
@@ -294,7 +296,7 @@ private:
     std::shared_ptr<Grabadora> grabadora_;
 };
 
-std::vector<std::string> Plan(appserver::Backend& b, const Sentencia& s) {
+std::vector<std::string> Plan(sql::Backend& b, const Sentencia& s) {
     const bool pg = b.DriverId() == "PG";
     std::vector<std::string> lineas;
     try {
@@ -309,7 +311,7 @@ std::vector<std::string> Plan(appserver::Backend& b, const Sentencia& s) {
 
 // The company's own rows in the windows the statements read: its contracts and
 // its payroll, social-security and contribution lines of the processed year.
-long long FilasEnVentana(appserver::Backend& b) {
+long long FilasEnVentana(sql::Backend& b) {
     const char* sql = "SELECT (SELECT COUNT(*) FROM nm_contr WHERE cod_empr = 1)"
                       " + (SELECT COUNT(*) FROM nm_acumu WHERE cod_empr = 1"
                       " AND fec_acum BETWEEN '2025-01-01' AND '2025-12-31')"
@@ -397,7 +399,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             filas[nombre] = FilasEnVentana(sesion.backend());
-            appserver::Backend& be = sesion.backend();
+            sql::Backend& be = sesion.backend();
             std::vector<std::pair<std::string, size_t>> registrados;
             for (const Sentencia& s : g.sentencias) {
                 // By request, so that each size measures the same request's statement.
