@@ -213,6 +213,9 @@ int BuildPostgres(const Options& options) {
             db::PgDemoWriter writer(conn);
             summary = db::DemoGenerator(options.demo).Generate(writer);
         }
+        // A commit still in flight (a server with synchronous_commit off) keeps VACUUM from
+        // marking the new rows visible to all, and the planner from index-only reads.
+        PQclear(PQexec(conn, "SET LOCAL synchronous_commit = on"));
         PGresult* r = PQexec(conn, "COMMIT");
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         const std::string message = ok ? "" : oneLine(PQresultErrorMessage(r));
