@@ -43,55 +43,14 @@
 #include "survey/DNmRuvexSql.h"
 #include "survey/UNmRuvex.h"
 #include "tests/support/backends.h"
+#include "tests/support/recording_backend.h"
 
 namespace {
 
 constexpr int kYear = 2025;
 
-struct Sentencia {
-    std::string origen; // the request that sent it first: "encuesta Costo53"
-    std::string sql;
-    std::vector<sql::BoundParam> params;
-};
-
-std::string Clave(const std::string& sql, const std::vector<sql::BoundParam>& params) {
-    std::string k = sql;
-    for (const auto& p : params)
-        k +=
-            "\x1f" + p.name + "=" + (p.value.IsNull() ? std::string("<null>") : p.value.ToString());
-    return k;
-}
-
-// Stands in front of the session's backend: every statement passes on
-// unchanged and is kept once, with the request that first sent it.
-class Grabadora : public sql::Backend {
-public:
-    explicit Grabadora(sql::Backend& real) : real_(real) {}
-    std::string DriverId() const override { return real_.DriverId(); }
-    std::string Description() const override { return real_.Description(); }
-    bool ReadOnly() const override { return real_.ReadOnly(); }
-    sql::ResultSet Query(const std::string& sql,
-                         const std::vector<sql::BoundParam>& params) override {
-        if (!origen.empty() && vistas_.insert(Clave(sql, params)).second) {
-            // A request that sends several statements names each by its place.
-            const int n = ++enviadas_[origen];
-            sentencias.push_back(
-                {n == 1 ? origen : origen + " #" + std::to_string(n), sql, params});
-        }
-        return real_.Query(sql, params);
-    }
-    int64_t Execute(const std::string& sql, const std::vector<sql::BoundParam>& params) override {
-        return real_.Execute(sql, params);
-    }
-
-    std::string origen; // empty: nothing is kept
-    std::vector<Sentencia> sentencias;
-
-private:
-    sql::Backend& real_;
-    std::set<std::string> vistas_;
-    std::map<std::string, int> enviadas_;
-};
+using Grabadora = testing_support::RecordingBackend;
+using Sentencia = testing_support::RecordedStatement;
 
 // --- the requests of the three reports -----------------------------------------
 
@@ -175,33 +134,33 @@ void Preparar(TFrmNmRuvex& f) {
 void PedirTodo(TDtmNmRuvex& m, TFrmNmRuvex& f, Grabadora& g) {
     rtl::Variant v;
     for (const auto& n : VariablesEncuesta()) {
-        g.origen = "encuesta " + n;
+        g.origin = "encuesta " + n;
         m.frxReportEncuestaGetValue(n, v);
     }
     // Typing a prototype looks it up: that statement is the selector's, not a figure's.
-    g.origen.clear();
+    g.origin.clear();
     const std::string salario = f.EdtSalI->Text();
     f.EdtSalI->SetText("9");
     for (const auto& n : VariablesMuestra()) {
-        g.origen = "muestra " + n;
+        g.origin = "muestra " + n;
         m.frxRptPersonalGetValue(n, v);
     }
-    g.origen.clear();
+    g.origin.clear();
     f.EdtSalI->SetText(salario);
     for (const auto& n : VariablesComparativo()) {
-        g.origen = "comparativo " + n;
+        g.origin = "comparativo " + n;
         m.frxRptComparativoGetValue(n, v);
     }
-    g.origen = "profesiones";
+    g.origin = "profesiones";
     m.QryFormacion.Close();
     m.QryFormacion.SetCommandText("");
     m.QryFormacion.SetCommandText(SentenciaProfesiones(f));
     m.QryFormacion.Open();
     // Its calculated names look each profession up (QryBiDmoda) as rows pass.
-    g.origen = "profesiones: nombre";
+    g.origin = "profesiones: nombre";
     for (m.QryFormacion.First(); !m.QryFormacion.Eof(); m.QryFormacion.Next())
         benchmark::DoNotOptimize(m.QryFormacion.FieldByName("DtfNmbProfesion").AsString());
-    g.origen.clear();
+    g.origin.clear();
 }
 
 // --- one database -----------------------------------------------------------------
@@ -297,16 +256,11 @@ private:
 };
 
 std::vector<std::string> Plan(sql::Backend& b, const Sentencia& s) {
-    const bool pg = b.DriverId() == "PG";
-    std::vector<std::string> lineas;
     try {
-        const auto r = b.Query((pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + s.sql, s.params);
-        for (const auto& row : r.rows)
-            if (!row.empty()) lineas.push_back(row.back().ToString());
+        return Grabadora::Plan(b, s);
     } catch (const std::exception& e) {
-        lineas.push_back(std::string("(no plan: ") + e.what() + ")");
+        return {std::string("(no plan: ") + e.what() + ")"};
     }
-    return lineas;
 }
 
 // The company's own rows in the windows the statements read: its contracts and
@@ -401,11 +355,11 @@ int main(int argc, char** argv) {
             filas[nombre] = FilasEnVentana(sesion.backend());
             sql::Backend& be = sesion.backend();
             std::vector<std::pair<std::string, size_t>> registrados;
-            for (const Sentencia& s : g.sentencias) {
+            for (const Sentencia& s : g.statements) {
                 // By request, so that each size measures the same request's statement.
-                auto [it, nuevo] = indice.emplace(s.origen, medidas.size());
-                if (nuevo) medidas.push_back({s.origen, s.sql, {}, {}});
-                const std::string bm = "stmt/" + nombre + "/" + s.origen;
+                auto [it, nuevo] = indice.emplace(s.origin, medidas.size());
+                if (nuevo) medidas.push_back({s.origin, s.sql, {}, {}});
+                const std::string bm = "stmt/" + nombre + "/" + s.origin;
                 registrados.emplace_back(bm, it->second);
                 if (n == principal) medidas[it->second].plan[motor] = Plan(be, s);
                 benchmark::RegisterBenchmark(bm.c_str(),
