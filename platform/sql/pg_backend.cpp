@@ -297,8 +297,8 @@ private:
 class PgBackend : public Backend {
 public:
     PgBackend(const PgConnectInfo& info, bool readOnly) : readOnly_(readOnly) {
-        where_ = "PostgreSQL database " + info.database + " on " + info.host + ":" +
-                 std::to_string(info.port);
+        where_ = "PostgreSQL database " + rtl::HidePasswords(info.database) + " on " + info.host +
+                 ":" + std::to_string(info.port);
         if (info.database.empty()) throw EDatabaseError("No PostgreSQL database given");
         std::string port = std::to_string(info.port);
         std::string timeout =
