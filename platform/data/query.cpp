@@ -19,7 +19,8 @@ void SDatabase::Open() {
     if (DriverID.empty() || rtl::SameText(DriverID, "SQLite")) {
         std::string path = param("Database");
         if (path.empty()) throw rtl::EDatabaseError(Name + ": no database file given");
-        backend_ = appserver::OpenSqlite(path, false);
+        backend_ = WritableTables.empty() ? appserver::OpenSqlite(path, false)
+                                          : appserver::OpenSqliteWriter(path, WritableTables);
     } else if (rtl::SameText(DriverID, "PG")) {
         // Server is "host" or "host:port"; a Port parameter wins.
         appserver::PgConnectInfo info;
@@ -41,7 +42,8 @@ void SDatabase::Open() {
         if (info.database.empty()) throw rtl::EDatabaseError(Name + ": no database given");
         info.user = param("User_Name");
         info.password = param("Password");
-        backend_ = appserver::OpenPostgres(info, false);
+        backend_ = WritableTables.empty() ? appserver::OpenPostgres(info, false)
+                                          : appserver::OpenPostgresWriter(info, WritableTables);
     } else {
         throw rtl::EDatabaseError(Name + ": database driver \"" + DriverID + "\" is not available");
     }

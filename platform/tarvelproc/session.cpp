@@ -27,7 +27,11 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
     } catch (const rtl::Exception& e) {
         throw rtl::EDatabaseError("Cannot read payroll database " + path + ": " + e.Message());
     }
-    return std::make_shared<appserver::AppServer>(std::move(backend));
+    auto server = std::make_shared<appserver::AppServer>(std::move(backend));
+    // EjecutarSQL writes the log and counter tables of the same file, and
+    // only those (the writer's authorizer).
+    server->SetWriter([path] { return appserver::OpenSqliteWriter(path, appserver::LogTables()); });
+    return server;
 }
 
 } // namespace
