@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "common/UGnLibre.h"
-#include "platform/appserver/backend.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
 
 using data::FieldType;
 using data::ParamType;
@@ -42,7 +42,7 @@ std::string SinExe(const std::string& nombre) {
 
 void TDtmGnLibre::PrepararConsultasLog() {
     DBGnLibre.Name = "DBGnLibre";
-    DBGnLibre.WritableTables = appserver::LogTables();
+    DBGnLibre.WritableTables = sql::LogTables();
     DBGnLibre.AfterConnect = [this](data::SDatabase& db) { DBGnLibreAfterConnect(db); };
 
     QryGnProgr.SetSQL(

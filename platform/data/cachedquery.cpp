@@ -1,6 +1,6 @@
 #include "platform/data/cachedquery.h"
 
-#include "platform/appserver/backend.h"
+#include "platform/sql/backend.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
@@ -44,7 +44,7 @@ int TADQuery::ApplyUpdates(int maxErrors) {
     for (int row = 0; row < RawRowCount(); ++row) {
         if (applied_[static_cast<size_t>(row)]) continue;
         SetRecNo(row + 1);
-        std::vector<appserver::BoundParam> params;
+        std::vector<sql::BoundParam> params;
         for (TField* f : written)
             params.push_back({f->FieldName(), f->DataType(), f->Value()});
         try {

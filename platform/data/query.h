@@ -11,7 +11,7 @@
 #include "platform/data/param.h"
 #include "platform/rtl/stringlist.h"
 
-namespace appserver {
+namespace sql {
 class Backend;
 }
 
@@ -30,8 +30,8 @@ public:
     int SIsolationLevel = 0;
     bool LoginPrompt = false;
     // When not empty, the connection may write these tables only: the
-    // database refuses every other write (appserver::OpenSqliteWriter,
-    // appserver::OpenPostgresWriter).
+    // database refuses every other write (sql::OpenSqliteWriter,
+    // sql::OpenPostgresWriter).
     std::vector<std::string> WritableTables;
     std::function<void(SDatabase&)> AfterConnect;
 
@@ -39,14 +39,14 @@ public:
     void Open();
     void Close();
     // Uses an existing backend (tests, or a connection shared with the server).
-    void Attach(std::shared_ptr<appserver::Backend> backend);
-    appserver::Backend& Backend();
+    void Attach(std::shared_ptr<sql::Backend> backend);
+    sql::Backend& Backend();
     void ExecSQL(const std::string& sql);
     // The driver identifier of the open connection.
     std::string ActualDriverID() const;
 
 private:
-    std::shared_ptr<appserver::Backend> backend_;
+    std::shared_ptr<sql::Backend> backend_;
 };
 
 class SQuery : public TDataSet {

@@ -19,7 +19,7 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw rtl::EDatabaseError("Payroll database not found: " + path);
-    std::shared_ptr<appserver::Backend> backend = appserver::OpenSqlite(path, /*readOnly=*/true);
+    std::shared_ptr<sql::Backend> backend = sql::OpenSqlite(path, /*readOnly=*/true);
     // Opening is lazy in SQLite: read the schema now, so that a file that is
     // no database fails at load with its name, not at the first query.
     try {
@@ -30,7 +30,7 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
     auto server = std::make_shared<appserver::AppServer>(std::move(backend));
     // EjecutarSQL writes the log and counter tables of the same file, and
     // only those (the writer's authorizer).
-    server->SetWriter([path] { return appserver::OpenSqliteWriter(path, appserver::LogTables()); });
+    server->SetWriter([path] { return sql::OpenSqliteWriter(path, sql::LogTables()); });
     return server;
 }
 

@@ -17,18 +17,17 @@ namespace {
 // A database whose driver identifier is the test's: statements that begin
 // with SET or ALTER SESSION are recorded (the file would not know them), the
 // rest run on the SQLite file.
-class Grabadora : public appserver::Backend {
+class Grabadora : public sql::Backend {
 public:
-    explicit Grabadora(std::shared_ptr<appserver::Backend> inner) : inner_(std::move(inner)) {}
+    explicit Grabadora(std::shared_ptr<sql::Backend> inner) : inner_(std::move(inner)) {}
     std::vector<std::string> enviadas;
     std::string DriverId() const override { return "SQLite"; }
     std::string Description() const override { return inner_->Description(); }
     bool ReadOnly() const override { return false; }
-    appserver::ResultSet Query(const std::string& sql,
-                               const std::vector<appserver::BoundParam>& p) override {
+    sql::ResultSet Query(const std::string& sql, const std::vector<sql::BoundParam>& p) override {
         return inner_->Query(sql, p);
     }
-    int64_t Execute(const std::string& sql, const std::vector<appserver::BoundParam>& p) override {
+    int64_t Execute(const std::string& sql, const std::vector<sql::BoundParam>& p) override {
         if (rtl::StartsText("SET ", sql) || rtl::StartsText("ALTER SESSION", sql)) {
             enviadas.push_back(sql);
             return 0;
@@ -39,15 +38,15 @@ public:
     void EndExclusive(bool c) override { inner_->EndExclusive(c); }
 
 private:
-    std::shared_ptr<appserver::Backend> inner_;
+    std::shared_ptr<sql::Backend> inner_;
 };
 
 class DriverTest : public ::testing::Test {
 protected:
     DriverTest()
         : file({"INSERT INTO gn_progr (COD_PROG) VALUES ('PROCESO')"}),
-          grabadora(std::make_shared<Grabadora>(
-              appserver::OpenSqliteWriter(file.path(), appserver::LogTables()))) {}
+          grabadora(
+              std::make_shared<Grabadora>(sql::OpenSqliteWriter(file.path(), sql::LogTables()))) {}
     void Iniciar(const std::string& driver) {
         conexion.DriverID = driver;
         conexion.Attach(grabadora);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/UGnLibre.h"
-#include "platform/appserver/backend.h"
+#include "platform/sql/backend.h"
 #include "tests/support/schema_backends.h"
 
 namespace testing_support {
@@ -54,7 +54,7 @@ protected:
         return r;
     }
     std::unique_ptr<TestDatabase> db;
-    std::shared_ptr<appserver::Backend> reader;
+    std::shared_ptr<sql::Backend> reader;
     LibreDePrueba lib;
 };
 

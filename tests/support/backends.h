@@ -16,8 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/appserver/backend.h"
-#include "platform/appserver/pg_ddl.h"
+#include "platform/sql/backend.h"
+#include "platform/sql/pg_ddl.h"
 #include "tests/support/testdb.h"
 
 namespace testing_support {
@@ -25,13 +25,13 @@ namespace testing_support {
 class TestDatabase {
 public:
     virtual ~TestDatabase() = default;
-    virtual std::shared_ptr<appserver::Backend> OpenReadOnly() = 0;
-    virtual std::shared_ptr<appserver::Backend> OpenReadWrite() = 0;
+    virtual std::shared_ptr<sql::Backend> OpenReadOnly() = 0;
+    virtual std::shared_ptr<sql::Backend> OpenReadWrite() = 0;
     virtual long long Scalar(const std::string& sql) = 0;
     virtual std::string Where() const = 0; // what messages name: the file or the database
     // A connection that may write the log and counter tables only, as the
     // general library's own connection and the server's EjecutarSQL have.
-    virtual std::shared_ptr<appserver::Backend> OpenLogWriter() = 0;
+    virtual std::shared_ptr<sql::Backend> OpenLogWriter() = 0;
     // The same as the settings of an SDatabase: DriverID, then its Params.
     virtual std::string LogWriterDriver() const = 0;
     virtual std::map<std::string, std::string> LogWriterParams() = 0;
@@ -40,16 +40,16 @@ public:
 class SqliteTestDatabase : public TestDatabase {
 public:
     explicit SqliteTestDatabase(const std::vector<std::string>& ddl) : db_(ddl) {}
-    std::shared_ptr<appserver::Backend> OpenReadOnly() override {
-        return appserver::OpenSqlite(db_.path(), true);
+    std::shared_ptr<sql::Backend> OpenReadOnly() override {
+        return sql::OpenSqlite(db_.path(), true);
     }
-    std::shared_ptr<appserver::Backend> OpenReadWrite() override {
-        return appserver::OpenSqlite(db_.path(), false);
+    std::shared_ptr<sql::Backend> OpenReadWrite() override {
+        return sql::OpenSqlite(db_.path(), false);
     }
     long long Scalar(const std::string& sql) override { return db_.Scalar(sql); }
     std::string Where() const override { return db_.path(); }
-    std::shared_ptr<appserver::Backend> OpenLogWriter() override {
-        return appserver::OpenSqliteWriter(db_.path(), appserver::LogTables());
+    std::shared_ptr<sql::Backend> OpenLogWriter() override {
+        return sql::OpenSqliteWriter(db_.path(), sql::LogTables());
     }
     std::string LogWriterDriver() const override { return "SQLite"; }
     std::map<std::string, std::string> LogWriterParams() override {
@@ -67,8 +67,8 @@ inline std::string EnvOr(const char* name, const std::string& fallback) {
 }
 
 // The test server, from the environment; host empty when none is configured.
-inline appserver::PgConnectInfo PgTestServer(const std::string& database = "postgres") {
-    appserver::PgConnectInfo info;
+inline sql::PgConnectInfo PgTestServer(const std::string& database = "postgres") {
+    sql::PgConnectInfo info;
     info.host = EnvOr("TARVEL_PG_HOST", "");
     info.port = std::atoi(EnvOr("TARVEL_PG_PORT", "5432").c_str());
     info.user = EnvOr("TARVEL_PG_USER", "");
@@ -85,7 +85,7 @@ inline bool PgConfigured() {
 // beside the backend under test.
 class PgAdmin {
 public:
-    explicit PgAdmin(const appserver::PgConnectInfo& info) {
+    explicit PgAdmin(const sql::PgConnectInfo& info) {
         std::string port = std::to_string(info.port);
         const char* keys[] = {"host", "port", "dbname", "options", "user", "password", nullptr};
         const char* values[] = {info.host.c_str(),
@@ -159,7 +159,7 @@ public:
         try {
             check_ = std::make_unique<PgAdmin>(PgTestServer(name_));
             for (const auto& s : ddl)
-                check_->Exec(appserver::PostgresDdl(s));
+                check_->Exec(sql::PostgresDdl(s));
         } catch (...) {
             Drop();
             throw;
@@ -167,22 +167,22 @@ public:
     }
     ~PgTestDatabase() override { Drop(); }
 
-    std::shared_ptr<appserver::Backend> OpenReadOnly() override {
-        return appserver::OpenPostgres(PgTestServer(name_), true);
+    std::shared_ptr<sql::Backend> OpenReadOnly() override {
+        return sql::OpenPostgres(PgTestServer(name_), true);
     }
-    std::shared_ptr<appserver::Backend> OpenReadWrite() override {
-        return appserver::OpenPostgres(PgTestServer(name_), false);
+    std::shared_ptr<sql::Backend> OpenReadWrite() override {
+        return sql::OpenPostgres(PgTestServer(name_), false);
     }
     long long Scalar(const std::string& sql) override { return check_->Scalar(sql); }
     std::string Where() const override { return name_; }
     // The login TARVEL_PG_LOG_USER (scripts/pg-cluster.sh makes it), given
     // the rights of the log writer on this database.
-    std::shared_ptr<appserver::Backend> OpenLogWriter() override {
-        return appserver::OpenPostgresWriter(LogWriterServer(), appserver::LogTables());
+    std::shared_ptr<sql::Backend> OpenLogWriter() override {
+        return sql::OpenPostgresWriter(LogWriterServer(), sql::LogTables());
     }
     std::string LogWriterDriver() const override { return "PG"; }
     std::map<std::string, std::string> LogWriterParams() override {
-        appserver::PgConnectInfo info = LogWriterServer();
+        sql::PgConnectInfo info = LogWriterServer();
         return {{"Server", info.host},
                 {"Port", std::to_string(info.port)},
                 {"Database", info.database},
@@ -193,15 +193,15 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    appserver::PgConnectInfo LogWriterServer() {
-        appserver::PgConnectInfo info = PgTestServer(name_);
+    sql::PgConnectInfo LogWriterServer() {
+        sql::PgConnectInfo info = PgTestServer(name_);
         info.user = EnvOr("TARVEL_PG_LOG_USER", "");
         info.password = EnvOr("TARVEL_PG_LOG_PASSWORD", "");
         if (info.user.empty())
             throw std::runtime_error("TARVEL_PG_LOG_USER names no login for the log writer "
                                      "(scripts/pg-cluster.sh exports it)");
         if (!granted_) {
-            check_->Exec(appserver::PostgresLogWriterGrants(info.user));
+            check_->Exec(sql::PostgresLogWriterGrants(info.user));
             granted_ = true;
         }
         return info;

@@ -8,8 +8,8 @@
 #include "tests/support/backends.h"
 
 using appserver::AppServer;
-using appserver::Backend;
 using rtl::Variant;
+using sql::Backend;
 using testing_support::MakeTestDatabase;
 using testing_support::TestDatabase;
 
@@ -85,9 +85,9 @@ TEST_P(LogWriterTest, WritesEachLogAndCounterTable) {
     const std::string before = Payroll();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
-        writer->Execute(c.sql, {{"E", data::FieldType::SmallInt, Variant(int16_t(1))},
-                                {"S", data::FieldType::Integer, Variant(int32_t(7))},
-                                {"T", data::FieldType::String, Variant("ab")}});
+        writer->Execute(c.sql, {{"E", sql::FieldType::SmallInt, Variant(int16_t(1))},
+                                {"S", sql::FieldType::Integer, Variant(int32_t(7))},
+                                {"T", sql::FieldType::String, Variant("ab")}});
         EXPECT_EQ(db->Scalar(c.check), c.expected);
     }
     EXPECT_EQ(Payroll(), before);
@@ -199,8 +199,7 @@ TEST(PostgresLogWriter, RefusesALoginThatMayWriteOtherTables) {
     if (!testing_support::PgConfigured()) GTEST_SKIP() << "no PostgreSQL test server";
     testing_support::PgTestDatabase db(kDdl);
     try {
-        appserver::OpenPostgresWriter(testing_support::PgTestServer(db.name()),
-                                      appserver::LogTables());
+        sql::OpenPostgresWriter(testing_support::PgTestServer(db.name()), sql::LogTables());
         FAIL() << "the owner's login was accepted";
     } catch (const rtl::EDatabaseError& e) {
         EXPECT_NE(e.Message().find("may write table public.nm_acumu"), std::string::npos)

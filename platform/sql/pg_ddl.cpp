@@ -1,11 +1,11 @@
-#include "platform/appserver/pg_ddl.h"
+#include "platform/sql/pg_ddl.h"
 
 #include <cctype>
 
-#include "platform/appserver/backend.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/sql/backend.h"
 
-namespace appserver {
+namespace sql {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string PostgresLogWriterGrants(const std::string& role) {
            "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role + ";\n";
 }
 
-} // namespace appserver
+} // namespace sql

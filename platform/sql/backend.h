@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/fieldtype.h"
 #include "platform/rtl/variant.h"
+#include "platform/sql/fieldtype.h"
 
-namespace appserver {
+namespace sql {
 
 struct Column {
     std::string name;
-    data::FieldType type = data::FieldType::Unknown;
+    FieldType type = FieldType::Unknown;
     int size = 0;
 };
 
@@ -26,7 +26,7 @@ struct ResultSet {
 // database, never written into the text.
 struct BoundParam {
     std::string name;
-    data::FieldType type = data::FieldType::Unknown;
+    FieldType type = FieldType::Unknown;
     rtl::Variant value;
 };
 
@@ -103,4 +103,4 @@ std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly);
 std::unique_ptr<Backend> OpenPostgresWriter(const PgConnectInfo& info,
                                             const std::vector<std::string>& writableTables);
 
-} // namespace appserver
+} // namespace sql

@@ -3,7 +3,7 @@
 // accepts.
 #include <string>
 
-namespace appserver {
+namespace sql {
 
 // Rewrites portable SQL (what SQLite and PostgreSQL both read, plus SQLite's
 // binary type and literals) for PostgreSQL: the type BLOB becomes BYTEA and a
@@ -20,4 +20,4 @@ std::string PostgresDdl(const std::string& portableSql);
 // rtl::EDatabaseError otherwise.
 std::string PostgresLogWriterGrants(const std::string& role);
 
-} // namespace appserver
+} // namespace sql

@@ -8,16 +8,15 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-#include "platform/appserver/backend.h"
-#include "platform/appserver/datetext.h"
-#include "platform/appserver/sqltext.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
+#include "platform/sql/datetext.h"
+#include "platform/sql/sqltext.h"
 
-namespace appserver {
+namespace sql {
 
-using data::FieldType;
 using rtl::EDatabaseError;
 using rtl::Variant;
 
@@ -457,4 +456,4 @@ std::unique_ptr<Backend> OpenSqliteWriter(const std::string& path,
     return std::make_unique<SqliteBackend>(path, false, &writableTables);
 }
 
-} // namespace appserver
+} // namespace sql
