@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/appserver/backend.h"
 #include "platform/data/datasource.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
 
 namespace data {
 
@@ -199,7 +199,7 @@ void TDataSet::Refresh() {
     Open();
 }
 
-void TDataSet::LoadResult(appserver::ResultSet&& rs) {
+void TDataSet::LoadResult(sql::ResultSet&& rs) {
     std::vector<int> colOfSlot; // for each data slot, its column
     if (persistent_) {
         colOfSlot.assign(static_cast<size_t>(dataSlots_), -1);
@@ -491,6 +491,15 @@ const Variant& TDataSet::CurrentValue(const TField& f) const {
     if (cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return null;
     return rows_[static_cast<size_t>(view_[static_cast<size_t>(cur_)])]
                 [static_cast<size_t>(f.slot_)];
+}
+
+const Variant& TDataSet::RowValue(int recNo, const TField& f) const {
+    static const Variant null = Variant::Null();
+    if (!Active() || f.Calculated() || f.dataset_ != this || recNo < 1 ||
+        recNo > static_cast<int>(view_.size()))
+        return null;
+    const auto& row = rows_[static_cast<size_t>(view_[static_cast<size_t>(recNo - 1)])];
+    return f.slot_ < static_cast<int>(row.size()) ? row[static_cast<size_t>(f.slot_)] : null;
 }
 
 void TDataSet::SetCurrentValue(TField& f, const Variant& v) {

@@ -10,7 +10,7 @@
 #include "platform/data/field.h"
 #include "platform/rtl/variant.h"
 
-namespace appserver {
+namespace sql {
 struct ResultSet;
 }
 
@@ -105,6 +105,10 @@ public:
 
     // Rows of the dataset as loaded (all, regardless of the filter).
     int RawRowCount() const { return static_cast<int>(rows_.size()); }
+    // The stored value of a data field in a visible row (1-based, as RecNo),
+    // read without moving the cursor: no scroll, no data-change event. Null
+    // outside the rows and for a calculated field.
+    const rtl::Variant& RowValue(int recNo, const TField& f) const;
 
 protected:
     // Fetches the rows; called by Open. Fill the dataset with LoadResult.
@@ -112,7 +116,7 @@ protected:
     virtual void DoClose() {}
     // Binds the fields to the columns (declared fields by name, or new fields
     // from the columns) and takes the rows.
-    void LoadResult(appserver::ResultSet&& result);
+    void LoadResult(sql::ResultSet&& result);
     // For in-memory datasets: fields are the declared ones, rows start empty.
     void LoadEmpty();
     // Drops every field (the dataset must be closed).

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 
+#include "platform/appserver/appserver.h"
 #include "platform/data/field.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
@@ -103,9 +104,7 @@ TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent) : QWi
 
     cmbEmpresa->OnChange = [this](QObject* sender) { cmbEmpresaChange(sender); };
 
-    // Data modules created before the form name its connection; the pick
-    // buttons on the form find it through the window.
-    Application().Publish("DCOMCnction", &DCOMCnction);
+    // The pick buttons on the form find the connection through the window.
     tarvelctl::RegistrarConexion(this, &DCOMCnction);
 
     resize(kClientWidth, kTitleHeight + kMainHeight);
@@ -113,7 +112,6 @@ TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent) : QWi
 }
 
 TFrmFormaProcesos::~TFrmFormaProcesos() {
-    Application().Withdraw(&DCOMCnction);
     tarvelctl::RetirarConexion(this);
     if (gFrmModulo == this) gFrmModulo = nullptr;
 }

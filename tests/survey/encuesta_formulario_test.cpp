@@ -197,6 +197,7 @@ protected:
         db_.Exec(Nomina());
         VentanaTest::SetUp();
         m = DtmNmRuvex;
+        rpt = &m->frxReportEncuesta;
         f->EdtAnoP->SetText("2025");
         f->gDtFechaIP = rtl::EncodeDate(2025, 1, 1);
         f->gDtFechaFP = rtl::EncodeDate(2025, 12, 31);
@@ -233,29 +234,15 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
-    // The report as the data module sets it up: template, datasets, variable
-    // callback and the script's two handlers.
-    void Enlazar(report::Report& rpt) {
-        rpt.loadTemplate(QString::fromStdString(testing_support::SourceDir() +
-                                                "/survey/reports/frxReportEncuesta.xml"));
-        m->frxGnEmpre.Asignar(rpt);
-        m->frxNmParss.Asignar(rpt);
-        rpt.setGetValue(
-            [this](const std::string& n, rtl::Variant& v) { m->frxReportEncuestaGetValue(n, v); });
-        rpt.setBeforePrint("PageHeader1OnBeforePrint",
-                           [this](report::ScriptContext& s) { m->PageHeader1OnBeforePrint(s); });
-        rpt.setBeforePrint("Header2OnBeforePrint",
-                           [this](report::ScriptContext& s) { m->Header2OnBeforePrint(s); });
-    }
-
+    // The data module's report, as the run shows it: template, datasets,
+    // variable callback and the script's two handlers bound.
     const report::PreparedReport& Preparar() {
-        if (!rpt.hasTemplate()) Enlazar(rpt);
-        rpt.prepareReport();
-        return rpt.prepared();
+        rpt->prepareReport();
+        return rpt->prepared();
     }
 
     const report::PreparedItem* Item(const char* nombre) const {
-        for (const auto& page : rpt.prepared().pages)
+        for (const auto& page : rpt->prepared().pages)
             for (const auto& it : page.items)
                 if (it.name == nombre) return &it;
         return nullptr;
@@ -266,19 +253,19 @@ protected:
     }
     std::vector<std::string> Marcadas() const {
         std::vector<std::string> v;
-        for (const auto& it : rpt.prepared().pages.at(0).items)
+        for (const auto& it : rpt->prepared().pages.at(0).items)
             if (it.kind == report::ObjectKind::CheckBox && it.checked)
                 v.push_back(it.name.toStdString());
         return v;
     }
     QString Pdf() {
         const QString pdf = dir.filePath("encuesta.pdf");
-        rpt.exportTo("PDF", pdf);
+        rpt->exportTo("PDF", pdf);
         return Ejecutar("pdftotext", {"-layout", pdf, "-"});
     }
 
     TDtmNmRuvex* m = nullptr;
-    report::Report rpt;
+    report::Report* rpt = nullptr;
     QTemporaryDir dir;
 };
 
@@ -341,7 +328,7 @@ TEST_F(FormularioEncuesta, ObjectsStandAtTheirMeasures) {
         {"ShapeTira", 0, 35.0, 195.9, 5.0, ph},
         {"LineTira", 0, 37.9, 195.9, 0, ph},
         {"ShapeModulo1", 0, 43.6, 195.9, 64.0, ph},
-        {"MemoNombre", 24.0, 54.0, 119.0, 5.0, ph},
+        {"MemoEmpresa", 24.0, 54.0, 119.0, 5.0, ph},
         {"ShapeLggr", 155.0, 54.0, 33.0, 5.0, ph},
         {"MemoCodMunicipio", 179.0, 61.0, 14.0, 5.0, ph},
         {"MemoCodDpto", 79.0, 68.0, 15.0, 5.0, ph},
@@ -501,7 +488,7 @@ TEST_F(FormularioEncuesta, TheCauseOfAShortPeriodTicksItsBoxAlone) {
 TEST_F(FormularioEncuesta, SpreadsheetHoldsTheCostsAsNumbers) {
     Preparar();
     const QString xls = dir.filePath("encuesta.xls");
-    rpt.exportTo("XLS", xls);
+    rpt->exportTo("XLS", xls);
     const xlstest::ReadBook book = xlstest::ReadWithXlrd(xls.toStdString());
     ASSERT_FALSE(book.sheets.empty());
     std::multiset<double> numeros;
@@ -526,7 +513,7 @@ TEST_F(FormularioEncuesta, SpreadsheetHoldsTheCostsAsNumbers) {
 // no page is left, and the next showing, with the cell mended, is whole.
 TEST_F(FormularioEncuesta, AFailingVariableEndsTheRunWithItsMessage) {
     Preparar();
-    ASSERT_EQ(rpt.prepared().pageCount(), 1);
+    ASSERT_EQ(rpt->prepared().pageCount(), 1);
     f->Edit23->SetText("");
     try {
         Preparar();
@@ -534,7 +521,7 @@ TEST_F(FormularioEncuesta, AFailingVariableEndsTheRunWithItsMessage) {
     } catch (const rtl::EConvertError& e) {
         EXPECT_EQ(e.Message(), "'' is not a valid floating point value");
     }
-    EXPECT_EQ(rpt.prepared().pageCount(), 0);
+    EXPECT_EQ(rpt->prepared().pageCount(), 0);
     EXPECT_TRUE(f->isEnabled());
     f->Edit23->SetText("1500");
     EXPECT_EQ(Preparar().pageCount(), 1);
@@ -569,7 +556,7 @@ TEST_F(FormularioEncuesta, ALogoThatIsNoPictureShowsTheTemplatesOwn) {
         EXPECT_TRUE(it->image == esperado) << valor.substr(0, 12);
         EXPECT_FALSE(QImage::fromData(it->image).isNull());
     }
-    EXPECT_FALSE(report::renderPageImage(rpt.prepared(), 0, 72).isNull());
+    EXPECT_FALSE(report::renderPageImage(rpt->prepared(), 0, 72).isNull());
 }
 
 // A name or address longer than its box shows its first line inside the box
@@ -584,7 +571,7 @@ TEST_F(FormularioEncuesta, ALongNameOrAddressStaysInsideItsBox) {
     m->QryGnEmpre.Close();
     DtmGnLibre->ReConsultar(m->QryGnEmpre, {rtl::Variant(f->gStCodEmpr)});
     Preparar();
-    const report::PreparedItem* n = Item("MemoNombre");
+    const report::PreparedItem* n = Item("MemoEmpresa");
     const report::PreparedItem* d = Item("MemoDireccion");
     ASSERT_TRUE(n && d);
     EXPECT_EQ(n->text.toStdString(), nombre);
