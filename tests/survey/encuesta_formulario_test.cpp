@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <array>
@@ -19,6 +20,7 @@
 
 #include "platform/report/page_painter.h"
 #include "platform/report/png_exporter.h"
+#include "platform/report/preview_dialog.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -232,6 +234,11 @@ protected:
         // The run re-queries the location row before each showing.
         DtmGnLibre->ReConsultar(m->QryNmParss, {rtl::Variant(f->gStCodEmpr)});
         ASSERT_TRUE(dir.isValid());
+    }
+
+    void TearDown() override {
+        report::Report::setPreviewHook({});
+        VentanaTest::TearDown();
     }
 
     // The data module's report, as the run shows it: template, datasets,
@@ -509,23 +516,49 @@ TEST_F(FormularioEncuesta, SpreadsheetHoldsTheCostsAsNumbers) {
     EXPECT_TRUE(textos.count("MODULO I. IDENTIFICACIÓN Y DATOS GENERALES"));
 }
 
-// A variable whose computation fails ends the preparation with its error:
-// no page is left, and the next showing, with the cell mended, is whole.
+// A variable whose computation fails ends the run from the OK button with
+// its message: no preview and no page is left, and the window runs the
+// report again once the cell is mended.
 TEST_F(FormularioEncuesta, AFailingVariableEndsTheRunWithItsMessage) {
-    Preparar();
-    ASSERT_EQ(rpt->prepared().pageCount(), 1);
-    f->Edit23->SetText("");
-    try {
-        Preparar();
-        ADD_FAILURE() << "no error";
-    } catch (const rtl::EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'' is not a valid floating point value");
+    std::vector<std::pair<std::string, int>> previas;
+    report::Report::setPreviewHook([&](report::PreviewDialog& d) {
+        previas.emplace_back(d.windowTitle().toStdString(), d.pageCount());
+    });
+    f->RdGReporte->Button(0)->click();
+    const auto aceptar = [&] {
+        previas.clear();
+        const size_t antes = Mensajes().size();
+        f->BitBtnAcepta->click();
+        std::vector<std::string> nuevos;
+        for (size_t i = antes; i < Mensajes().size(); ++i)
+            nuevos.push_back(Mensajes()[i].text);
+        return nuevos;
+    };
+    EXPECT_EQ(aceptar(), std::vector<std::string>{});
+    EXPECT_EQ(previas, (std::vector<std::pair<std::string, int>>{{"frxReportEncuesta", 1}}));
+
+    struct Caso {
+        ui::TEdit* celda;
+        const char* texto;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {f->Edit23, "", "'' is not a valid floating point value"},  // typed cost, row 7
+        {f->Edit9, "", "'' is not a valid integer value"},          // typed head count, row 1
+        {f->EdtOtroGto, "1O", "'1O' is not a valid integer value"}, // a prototype code
+    };
+    for (const Caso& c : casos) {
+        const std::string antes = c.celda->Text();
+        c.celda->SetText(c.texto);
+        EXPECT_EQ(aceptar(), std::vector<std::string>{c.mensaje});
+        EXPECT_TRUE(previas.empty()) << c.texto;
+        EXPECT_EQ(rpt->prepared().pageCount(), 0);
+        EXPECT_EQ(c.celda->Text(), c.texto);
+        c.celda->SetText(antes);
+        EXPECT_EQ(aceptar(), std::vector<std::string>{});
+        EXPECT_EQ(previas, (std::vector<std::pair<std::string, int>>{{"frxReportEncuesta", 1}}));
     }
-    EXPECT_EQ(rpt->prepared().pageCount(), 0);
-    EXPECT_TRUE(f->isEnabled());
-    f->Edit23->SetText("1500");
-    EXPECT_EQ(Preparar().pageCount(), 1);
-    EXPECT_EQ(Texto("MemoCos7_1"), "1.500");
+    EXPECT_EQ(Texto("MemoCos7_1"), Miles(kCosto7[0]));
 }
 
 // The logo prints the company's picture when it is one, otherwise the
