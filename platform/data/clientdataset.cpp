@@ -38,6 +38,7 @@ struct XmlTag {
     std::string name;
     std::vector<std::pair<std::string, std::string>> attrs;
     bool closing = false;
+    bool selfClosing = false; // <NAME .../>
 };
 
 std::string Unescape(const std::string& s) {
@@ -61,16 +62,27 @@ std::string Unescape(const std::string& s) {
         else if (ent == "apos")
             r += '\'';
         else if (!ent.empty() && ent[0] == '#') {
-            unsigned long cp = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X')
-                                   ? std::strtoul(ent.c_str() + 2, nullptr, 16)
-                                   : std::strtoul(ent.c_str() + 1, nullptr, 10);
+            bool hex = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X');
+            const char* digits = ent.c_str() + (hex ? 2 : 1);
+            char* end = nullptr;
+            unsigned long cp = std::strtoul(digits, &end, hex ? 16 : 10);
+            // Only a whole number naming a character that UTF-8 can carry: a NUL, a surrogate
+            // or a number past U+10FFFF would write bytes no reader takes back.
+            if (end == digits || *end != '\0' || cp == 0 || cp > 0x10FFFF ||
+                (cp >= 0xD800 && cp <= 0xDFFF))
+                throw EDatabaseError("Invalid data packet: bad character reference &" + ent + ";");
             if (cp < 0x80)
                 r += static_cast<char>(cp);
             else if (cp < 0x800) {
                 r += static_cast<char>(0xC0 | (cp >> 6));
                 r += static_cast<char>(0x80 | (cp & 0x3F));
-            } else {
+            } else if (cp < 0x10000) {
                 r += static_cast<char>(0xE0 | (cp >> 12));
+                r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                r += static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                r += static_cast<char>(0xF0 | (cp >> 18));
+                r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
                 r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
                 r += static_cast<char>(0x80 | (cp & 0x3F));
             }
@@ -153,6 +165,7 @@ std::vector<XmlTag> Tags(const std::string& xml) {
             ++i;
         }
         if (i >= xml.size()) throw EDatabaseError("Invalid data packet: unterminated tag");
+        t.selfClosing = xml[i - 1] == '/';
         tags.push_back(std::move(t));
     }
     return tags;
@@ -205,23 +218,46 @@ Variant PacketValue(const std::string& s, FieldType t) {
 } // namespace
 
 void TClientDataSet::LoadFromXml(const std::string& packet) {
-    auto tags = Tags(packet);
+    std::vector<XmlTag> tags;
+    try {
+        tags = Tags(packet);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(Name + ": " + e.what());
+    }
     if (tags.empty() || tags.front().name != "DATAPACKET")
         throw EDatabaseError(Name + ": Invalid data packet");
+    // The packet's order is fixed: every FIELD first, then one ROWDATA holding the rows. Each row
+    // is sized by the fields, so a field after the rows or a row outside ROWDATA is refused
+    // before the dataset is touched (it keeps what it holds).
     sql::ResultSet rs;
-    bool inRows = false;
-    for (const auto& t : tags) {
+    bool inRows = false, rowsSeen = false;
+    auto refuse = [this](const char* why) {
+        return EDatabaseError(Name + ": Invalid data packet: " + why);
+    };
+    for (size_t k = 1; k < tags.size(); ++k) {
+        const XmlTag& t = tags[k];
         if (t.name == "FIELD" && !t.closing) {
+            if (inRows || rowsSeen) throw refuse("field after the rows");
             const std::string* n = Attr(t, "attrname");
             const std::string* ty = Attr(t, "fieldtype");
-            if (!n || !ty)
-                throw EDatabaseError(Name + ": Invalid data packet: field without name or type");
+            if (!n || !ty) throw refuse("field without name or type");
             const std::string* w = Attr(t, "WIDTH");
-            rs.columns.push_back(
-                {*n, PacketType(*ty, Attr(t, "SUBTYPE")), w ? std::atoi(w->c_str()) : 0});
+            int width = 0;
+            if (w && (!rtl::TryStrToInt(*w, width) || width < 0)) throw refuse("bad field width");
+            rs.columns.push_back({*n, PacketType(*ty, Attr(t, "SUBTYPE")), width});
         } else if (t.name == "ROWDATA") {
-            inRows = !t.closing;
-        } else if (t.name == "ROW" && inRows && !t.closing) {
+            if (!t.closing) {
+                if (inRows || rowsSeen) throw refuse("second ROWDATA");
+                if (rs.columns.empty()) throw refuse("rows before the fields");
+                inRows = !t.selfClosing;
+                rowsSeen = t.selfClosing;
+            } else {
+                if (!inRows) throw refuse("ROWDATA closed before it opened");
+                inRows = false;
+                rowsSeen = true;
+            }
+        } else if (t.name == "ROW" && !t.closing) {
+            if (!inRows) throw refuse("row outside ROWDATA");
             std::vector<Variant> row(rs.columns.size(), Variant::Null());
             for (size_t c = 0; c < rs.columns.size(); ++c)
                 if (const std::string* v = Attr(t, rs.columns[c].name.c_str()))
@@ -229,6 +265,7 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
             rs.rows.push_back(std::move(row));
         }
     }
+    if (inRows) throw refuse("ROWDATA not closed");
     if (rs.columns.empty()) throw EDatabaseError(Name + ": Invalid data packet: no fields");
     Close();
     ClearFields();

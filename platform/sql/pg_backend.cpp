@@ -305,8 +305,13 @@ public:
             std::to_string(info.connectTimeoutSeconds > 0 ? info.connectTimeoutSeconds : 10);
         // Settings in the start-up packet hold for the whole session and come
         // back by themselves when the connection is re-established.
+        // The planner settings suit the survey's statements: each reads a few
+        // thousand rows of a database the server holds in memory, so an index
+        // probe costs about what a sequential read does, and starting parallel
+        // workers costs more than the statement itself.
         std::string options = "-c DateStyle=ISO,YMD -c bytea_output=hex -c extra_float_digits=3 "
-                              "-c client_min_messages=warning";
+                              "-c client_min_messages=warning -c random_page_cost=1.1 "
+                              "-c max_parallel_workers_per_gather=0";
         if (readOnly) options += " -c default_transaction_read_only=on";
         std::vector<const char*> keys, values;
         std::deque<std::string> held; // the texts the pointers point into
