@@ -22,6 +22,7 @@
 #include "platform/ui/messages.h"
 #include "survey/DNmRuvex.h"
 #include "survey/UNmRuvex.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 #include "tests/support/paths.h"
 #include "tests/support/recording_backend.h"
@@ -52,8 +53,6 @@ protected:
     void SetUp() override {
         const std::string demo = " --seed 7 --employees 1000 --year 2025";
         if (GetParam() == "postgresql") {
-            if (!testing_support::PgConfigured())
-                GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)";
             pg_ = std::make_unique<testing_support::PgTestDatabase>(std::vector<std::string>{});
             const sql::PgConnectInfo s = testing_support::PgTestServer(pg_->name());
             // Host, port, user and database name are plain words: no quoting inside.
@@ -120,7 +119,7 @@ protected:
     TFrmNmRuvex* f = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, FigurePlansTest, ::testing::Values("sqlite", "postgresql"));
+TARVEL_BACKEND_SUITE(FigurePlansTest);
 
 // What is wrong with a plan, or empty: no payroll table is read whole, and
 // the payroll lines (nm_acumu, nm_autol, NM_PROPA) come from an index alone.
