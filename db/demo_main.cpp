@@ -91,6 +91,19 @@ struct Options {
     bool help = false;
 };
 
+// Whether a libpq connection string (key=value words or a URI) sets a password. A string libpq
+// cannot read is left to the connection, which reports it.
+bool HoldsPassword(const std::string& conninfo) {
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), &err);
+    PQfreemem(err);
+    bool found = false;
+    for (PQconninfoOption* o = opts; o && o->keyword; ++o)
+        if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val) found = true;
+    PQconninfoFree(opts);
+    return found;
+}
+
 Options ParseArguments(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -109,6 +122,11 @@ Options ParseArguments(int argc, char** argv) {
         } else if (arg == "--pg") {
             o.pg = value();
             if (o.pg.empty()) throw UsageError("--pg needs a connection string");
+            // A password on the command line is seen by every user of the machine (ps) and
+            // lands in shell histories.
+            if (HoldsPassword(o.pg))
+                throw UsageError("--pg: the connection string holds a password; put it in "
+                                 "PGPASSWORD or ~/.pgpass");
         } else if (arg == "--seed") {
             o.demo.seed = ParseNumber(arg, value(), 0, UINT64_MAX);
         } else if (arg == "--employees") {

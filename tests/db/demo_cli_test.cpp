@@ -85,6 +85,9 @@ TEST_F(DemoCli, BadArgumentsAreRefusedBeforeAnyFileIsWritten) {
         {"--seed -1" + out, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
         {"--seed 18446744073709551616" + out, "not '18446744073709551616'"},
         {"--seed" + out, "--seed needs a whole number"},
+        {"--pg 'host=localhost dbname=d password=secreto-pg'", "holds a password"},
+        {"--pg 'postgresql://u:secreto-pg@localhost/d'", "holds a password"},
+        {"--pg 'postgresql://localhost/d?password=secreto-pg'", "holds a password"},
     };
     for (const Case& c : cases) {
         const Outcome r = Demo(c.args);
@@ -92,6 +95,7 @@ TEST_F(DemoCli, BadArgumentsAreRefusedBeforeAnyFileIsWritten) {
         EXPECT_EQ(r.output.rfind("tarvel-demo-db: ", 0), 0u) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find("usage:"), std::string::npos) << c.args;
+        EXPECT_EQ(r.output.find("secreto-pg"), std::string::npos) << r.output;
     }
     EXPECT_EQ(Entries(), 0u);
 }
