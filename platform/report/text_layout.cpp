@@ -181,6 +181,20 @@ double measureTextHeight(const PreparedItem& it) {
     return textMm;
 }
 
+int textLineCount(const PreparedItem& it) {
+    if (it.text.isEmpty()) return 0;
+    double dpmm = kMeasureDpi / kMmPerInch;
+    const QSizeF box = flowBox(it);
+    Laid l = layout(it, box.width() * dpmm, measureDevice());
+    // A line that starts below the rectangle is clipped away on paper.
+    const double limit = box.height() * dpmm;
+    int n = 0;
+    for (const auto& tl : l.paragraphs)
+        for (int k = 0; k < tl->lineCount(); ++k)
+            if (n == 0 || tl->lineAt(k).y() < limit) ++n;
+    return n;
+}
+
 int textCutOffset(const PreparedItem& it, double heightMm) {
     double dpmm = kMeasureDpi / kMmPerInch;
     Laid l = layout(it, flowBox(it).width() * dpmm, measureDevice());
