@@ -12,6 +12,7 @@
 
 #include "platform/report/text_layout.h"
 #include "platform/report/xls_exporter.h"
+#include "tests/platform/report/sample_program.h"
 #include "tests/platform/xls/readers.h"
 
 namespace report {
@@ -60,13 +61,7 @@ std::string pdfOf(const std::string& xls, const QTemporaryDir& dir) {
 
 TEST(XlsPrint, SampleWorkbookPrintsOnTheReportsPagesWithEveryLine) {
     QTemporaryDir dir;
-    const QString bin =
-        qEnvironmentVariable("TARVEL_BIN_DIR", QCoreApplication::applicationDirPath()) +
-        "/tarvel-report-sample";
-    QProcess p;
-    p.start(bin, {dir.path() + "/out"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(test::runSampleProgram(dir.path() + "/out"));
     const QString xls = dir.path() + "/out/sample.xls";
     const int reportPages = pdfPages(dir.path() + "/out/sample.pdf");
     ASSERT_EQ(reportPages, 2);
