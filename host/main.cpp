@@ -24,6 +24,7 @@
 #include "host/runner.h"
 #include "host/script.h"
 #include "platform/rtl/bstr.h"
+#include "platform/rtl/strutils.h"
 
 namespace {
 
@@ -50,8 +51,9 @@ const char* kUsage =
     "The password comes from the environment variable TARVEL_PASSWORD, or is asked for\n"
     "on the terminal; it is never taken from the command line.\n";
 
+// Every line the host writes hides the password of an alias written as a connection URI.
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "tarvel-host: %s\n", message.c_str());
+    std::fprintf(stderr, "tarvel-host: %s\n", rtl::HidePasswords(message).c_str());
     return 1;
 }
 
@@ -60,6 +62,25 @@ std::string DefaultModule(const char* argv0) {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = argv0;
     return (exe.parent_path() / "XNmRuvex.vdxl").string();
+}
+
+// "WIDTHxHEIGHT", each side a whole number in the window's range.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const int v = std::stoi(t);
+        if (!host::WindowSideInRange(v)) return false;
+        out = v;
+        return true;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 // Returns an error text, or nothing when the options are complete.
@@ -102,18 +123,26 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
             ok = value(o.script);
         else if (a == "--size") {
             ok = value(size);
-            if (ok && std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2)
-                return "--size takes WIDTHxHEIGHT, got " + size;
+            if (ok && !ParseSize(size, o.width, o.height))
+                return "--size takes WIDTHxHEIGHT, each from " +
+                       std::to_string(host::kMinWindowSide) + " to " +
+                       std::to_string(host::kMaxWindowSide) + ", got " + host::Shown(size);
         } else
-            return "unknown option " + a + " (see --help)";
+            return "unknown option " + host::Shown(a) + " (see --help)";
         if (!ok) return "option " + a + " needs a value";
     }
     if (o.alias.empty()) return std::string("--alias is required (the payroll database)");
     return std::nullopt;
 }
 
+// The password leaves the environment once read, so that no program the module starts (a help
+// program from a label) inherits it.
 std::string ReadPassword() {
-    if (const char* p = std::getenv("TARVEL_PASSWORD")) return p;
+    if (const char* p = std::getenv("TARVEL_PASSWORD")) {
+        std::string pw = p;
+        unsetenv("TARVEL_PASSWORD");
+        return pw;
+    }
     if (!isatty(STDIN_FILENO)) return {};
     std::fprintf(stderr, "Password: ");
     termios old{};
@@ -135,9 +164,13 @@ class CloseFollower : public QObject {
 public:
     explicit CloseFollower(QWidget* frame) : frame_(frame) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Close) QTimer::singleShot(0, frame_, &QWidget::close);
+        if (e->type() == QEvent::Close) {
+            if (runner_) runner_->WindowClosed();
+            QTimer::singleShot(0, frame_, &QWidget::close);
+        }
         return QObject::eventFilter(o, e);
     }
+    host::Runner* runner_ = nullptr;
 
 private:
     QWidget* frame_;
@@ -201,13 +234,14 @@ int main(int argc, char** argv) {
     std::vector<host::Step> steps;
     if (!o.script.empty()) {
         QFile f(QString::fromStdString(o.script));
-        if (!f.open(QIODevice::ReadOnly)) return Fail("cannot read script " + o.script);
+        if (!f.open(QIODevice::ReadOnly))
+            return Fail("cannot read script " + host::Shown(o.script));
         host::ScriptError se;
         bool ok = false;
         steps = host::ParseScript(f.readAll().toStdString(), se, ok);
         if (!ok)
-            return Fail("script " + o.script + " line " + std::to_string(se.line) + ": " +
-                        se.message);
+            return Fail("script " + host::Shown(o.script) + " line " + std::to_string(se.line) +
+                        ": " + se.message);
     }
 
     QApplication app(argc, argv);
@@ -225,18 +259,30 @@ int main(int argc, char** argv) {
     const std::u16string protocol = w(o.protocol), alias = w(o.alias), server = w(o.server),
                          user = w(o.user), pass = w(password), company = w(o.company),
                          params = w(o.params), version = w(o.clientVersion + ";" + o.clientDate);
+    // The session as started; the company is the one the window chooses, so
+    // the line comes once the window shows, or with the reason it did not.
+    auto printSession = [&](const std::string& company) {
+        std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
+                    rtl::HidePasswords(host::Shown(o.alias)).c_str(), o.user.c_str(),
+                    company.c_str());
+        std::fflush(stdout);
+    };
+    const std::string notChosen = "none chosen (the module did not load)";
     uintptr_t handle = 0;
     try {
         handle = x.XVeLoadDllW(0, protocol.c_str(), alias.c_str(), server.c_str(), user.c_str(),
                                pass.c_str(), company.c_str(), params.c_str(), version.c_str());
     } catch (const std::exception& e) {
-        return Fail(std::string("loading the module failed: ") + e.what());
+        printSession(notChosen);
+        return Fail("loading the module failed: " + host::Shown(e.what()));
     } catch (...) {
+        printSession(notChosen);
         return Fail("loading the module failed with an unknown error");
     }
     QWidget* window = handle ? QWidget::find(static_cast<WId>(handle)) : nullptr;
     if (!window) {
         x.XVeUnLoadDll();
+        printSession(notChosen);
         return Fail("the module returned no window");
     }
 
@@ -254,17 +300,17 @@ int main(int argc, char** argv) {
         frame.show();
         x.CambiarTamano(frame.width(), frame.height());
         // The window chooses its company as it first shows.
-        std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
-                    o.alias.c_str(), o.user.c_str(), ChosenCompany(window, o.company).c_str());
-        std::fflush(stdout);
+        printSession(ChosenCompany(window, o.company));
 
         std::unique_ptr<host::Runner> runner;
         if (!o.script.empty()) {
             runner = std::make_unique<host::Runner>(
                 std::move(steps), &frame, [&frame](int wd, int ht) { frame.resize(wd, ht); });
+            follower.runner_ = runner.get();
             runner->Start();
         }
         code = app.exec();
+        follower.runner_ = nullptr;
         if (runner && !runner->Done()) {
             std::fprintf(stderr,
                          "tarvel-host: the window closed before the script ended (after step "

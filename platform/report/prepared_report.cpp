@@ -12,9 +12,9 @@ namespace report {
 namespace {
 
 constexpr quint32 kMagic = 0x54525050; // "TRPP"
-// Version 2 added the margins and the items' display formats; files of
-// version 1 still load, without them.
-constexpr quint32 kVersion = 2;
+// Version 2 added the bands of each page, 3 the margins and the items'
+// display formats; files of the earlier versions still load, without them.
+constexpr quint32 kVersion = 3;
 
 void writeFont(QDataStream& s, const TextFont& f) {
     s << f.family << f.sizePt << f.bold << f.italic << f.underline << f.color;
@@ -43,6 +43,9 @@ QByteArray PreparedReport::toBytes() const {
               << it.frameColor << it.checked << it.image << it.center << it.stretch << it.keepAspect
               << it.transparent << it.radius << it.lineWidth << it.displayFormat;
         }
+        s << quint32(p.bands.size());
+        for (const auto& b : p.bands)
+            s << b.name << b.rect;
     }
     return bytes;
 }
@@ -57,7 +60,7 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
         throw rtl::EInOutError(name.toStdString() + ": not a prepared report");
     PreparedReport r;
     s >> r.title >> code >> r.landscape;
-    if (version >= 2) s >> r.marginLeft >> r.marginTop >> r.marginRight >> r.marginBottom;
+    if (version >= 3) s >> r.marginLeft >> r.marginTop >> r.marginRight >> r.marginBottom;
     s >> count;
     r.paperCode = code;
     for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
@@ -82,7 +85,7 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
                 it.fill >> it.frame >> it.frameWidth >> it.frameColor >> it.checked >> it.image >>
                 it.center >> it.stretch >> it.keepAspect >> it.transparent >> it.radius >>
                 it.lineWidth;
-            if (version >= 2) s >> it.displayFormat;
+            if (version >= 3) s >> it.displayFormat;
             if (kind > quint8(ObjectKind::Line) || ha > quint8(HAlign::Justify) ||
                 va > quint8(VAlign::Bottom))
                 throw rtl::EInOutError(name.toStdString() + ": the prepared report is damaged");
@@ -91,6 +94,13 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
             it.valign = VAlign(va);
             it.rotation = rot;
             p.items.push_back(std::move(it));
+        }
+        n = 0;
+        if (version >= 2) s >> n;
+        for (quint32 j = 0; j < n && s.status() == QDataStream::Ok; ++j) {
+            PreparedBand b;
+            s >> b.name >> b.rect;
+            p.bands.push_back(std::move(b));
         }
         r.pages.push_back(std::move(p));
     }

@@ -8,17 +8,11 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/sqltext.h"
 
 namespace tarvelctl {
 
 namespace {
-
-bool IsIdentifier(const std::string& s) {
-    if (s.empty()) return false;
-    for (const char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-    return true;
-}
 
 bool IsDateType(data::FieldType t) {
     return t == data::FieldType::Date || t == data::FieldType::DateTime;
@@ -140,12 +134,18 @@ std::string ConstruirCriterios(const std::vector<TCriterio>& criterios,
         for (const TCampoQbe& f : campos)
             if (rtl::SameText(f.Nombre, c.Campo)) campo = &f;
         if (!campo) throw rtl::EConvertError("Campo desconocido: " + c.Campo);
-        if (!IsIdentifier(campo->Nombre))
+        if (!sql::IsIdentifier(campo->Nombre))
             throw rtl::EConvertError("Nombre de campo no valido: " + campo->Nombre);
         bool known = false;
         for (const auto& op : OperadoresQbe())
             known = known || op == c.Operador;
         if (!known) throw rtl::EConvertError("Operador desconocido: " + c.Operador);
+        // A control character (a NUL above all) ends or breaks the statement's text in the
+        // database's parser; no value a user means to search for holds one.
+        for (char ch : rtl::Trim(c.Valor))
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+                throw rtl::EConvertError("El valor de " + campo->Nombre +
+                                         " tiene un carácter de control");
         where += where.empty() ? "" : " AND ";
         where += OneCriterion(c, *campo, opciones);
     }

@@ -7,6 +7,7 @@
 
 #include "platform/appserver/appserver.h"
 #include "platform/data/field.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 #include "platform/tarvelctl/Conexion.h"
@@ -102,9 +103,7 @@ TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent) : QWi
 
     cmbEmpresa->OnChange = [this](QObject* sender) { cmbEmpresaChange(sender); };
 
-    // Data modules created before the form name its connection; the pick
-    // buttons on the form find it through the window.
-    Application().Publish("DCOMCnction", &DCOMCnction);
+    // The pick buttons on the form find the connection through the window.
     tarvelctl::RegistrarConexion(this, &DCOMCnction);
 
     resize(kClientWidth, kTitleHeight + kMainHeight);
@@ -112,7 +111,6 @@ TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent) : QWi
 }
 
 TFrmFormaProcesos::~TFrmFormaProcesos() {
-    Application().Withdraw(&DCOMCnction);
     tarvelctl::RetirarConexion(this);
     if (gFrmModulo == this) gFrmModulo = nullptr;
 }
@@ -129,6 +127,11 @@ void TFrmFormaProcesos::FormCreate(QObject* /*Sender*/) {
     gStCodiEmpr = rtl::Trim(gStParEmp);
     if (gStTipoUsuario.empty()) gStTipoUsuario = "U";
     CargarEmpresas();
+    // A company the session names must be one of the database: showing another company's
+    // figures under it would be a wrong report. No company keeps the first one.
+    if (!gStCodiEmpr.empty() && cmbEmpresa->Codigos.IndexOf(gStCodiEmpr) < 0)
+        throw rtl::EDatabaseError("Company " + gStCodiEmpr +
+                                  " is not a company of the payroll database");
 }
 
 void TFrmFormaProcesos::CargarEmpresas() {
