@@ -91,6 +91,11 @@ TEST_P(LogTest, CachedMessagesAreWrittenByFifty) {
     lib.AplicarLogCache();
     lib.AplicarLogCache(); // nothing pending: nothing written twice
     EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 51);
+    // The database numbers the rows in the order written.
+    EXPECT_EQ(db->Scalar("SELECT count(DISTINCT RMT_ERRO) FROM gn_dloge"), 51);
+    EXPECT_EQ(db->Scalar("SELECT RMT_ERRO FROM gn_dloge WHERE TXT_ERRO = '<b>1</b>  mensaje 1'"),
+              1);
+    EXPECT_EQ(db->Scalar("SELECT RMT_ERRO FROM gn_dloge WHERE TXT_ERRO = 'suelto'"), 51);
 }
 
 TEST_P(LogTest, CachedRowsTheDatabaseRefusedStayPending) {
