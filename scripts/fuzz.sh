@@ -14,8 +14,6 @@ CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DTARVEL_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 export QT_QPA_PLATFORM=offscreen
-# Qt's one-time caches are no leak of ours; every other report stops the run.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 status=0
 for t in "${targets[@]}"; do
   work=$(mktemp -d "/tmp/tarvel-fuzz-$t-XXXXXX")
