@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_ventana.h"
 #include "common/UGnLibre.h"
 #include "platform/appserver/appserver.h"
 #include "platform/tarvelctl/Xscmcod.h"
@@ -70,19 +71,7 @@ int main(int argc, char** argv) {
         "(1, 2, 'Salario integral')",
     });
     ui::MessageRecorder mensajes;
-    using namespace tarvelproc;
-    gStProtocolo = "sqlite";
-    gStAliasCnx = db.path();
-    gStParUsu = "ADMIN";
-    gStParEmp = "1";
-    TApplication& a = Application();
-    a.CreateForm(DtmNmRuvex);
-    a.CreateForm(DtmGnLibre);
-    a.CreateForm(FrmNmRuvex);
-    gServidor = ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas);
-    FrmNmRuvex->DCOMCnction.SetServer(gServidor);
-    FrmNmRuvex->show();
-    QApplication::processEvents();
+    gServidor = bench_support::CrearVentana(db.path());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -90,12 +79,7 @@ int main(int argc, char** argv) {
 
     for (const auto& m : mensajes.Messages())
         std::fprintf(stderr, "message: %s\n", m.text.c_str());
-    a.Free(FrmNmRuvex);
-    FrmNmRuvex = nullptr;
-    a.Free(DtmGnLibre);
-    DtmGnLibre = nullptr;
-    a.Free(DtmNmRuvex);
-    DtmNmRuvex = nullptr;
+    bench_support::LiberarVentana();
     gServidor.reset();
     return mensajes.Messages().empty() ? 0 : 1;
 }

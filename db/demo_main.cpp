@@ -231,6 +231,9 @@ int BuildPostgres(const Options& options) {
             db::PgDemoWriter writer(conn);
             summary = db::DemoGenerator(options.demo).Generate(writer);
         }
+        // A commit still in flight (a server with synchronous_commit off) keeps VACUUM from
+        // marking the new rows visible to all, and the planner from index-only reads.
+        PQclear(PQexec(conn, "SET LOCAL synchronous_commit = on"));
         PGresult* r = PQexec(conn, "COMMIT");
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         const std::string message = ok ? "" : oneLine(PQresultErrorMessage(r));
@@ -239,6 +242,19 @@ int BuildPostgres(const Options& options) {
     } catch (const std::exception& e) {
         PQclear(PQexec(conn, "ROLLBACK"));
         return fail(oneLine(e.what()));
+    }
+    // Statistics for the planner, and the visibility map that lets it answer the survey's
+    // sums from the indexes alone; outside the transaction, as VACUUM must be. The rows are
+    // in already: a failure here only leaves the database slower until the next VACUUM.
+    {
+        std::string tables;
+        for (const auto& t : db::SchemaTables())
+            tables += (tables.empty() ? "" : ", ") + t;
+        PGresult* r = PQexec(conn, ("VACUUM (ANALYZE) " + tables).c_str());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "%s: warning: statistics not gathered (run VACUUM ANALYZE): %s\n",
+                         kProgram, oneLine(PQresultErrorMessage(r)).c_str());
+        PQclear(r);
     }
     PQfinish(conn);
     const double seconds =

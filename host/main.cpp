@@ -3,6 +3,7 @@
 // it returns inside its own frame, forwards the frame's resizes and unloads
 // the module at exit. With --script it plays a script of user actions.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QResizeEvent>
 #include <QTimer>
@@ -43,9 +44,10 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: tarvel-host --alias DATABASE [--protocol sqlite] [--module FILE] [--server NAME]\n"
-    "                   [--user CODE] [--company CODE] [--params TEXT] [--client-version V]\n"
-    "                   [--client-date D] [--size WIDTHxHEIGHT] [--script FILE]\n"
+    "usage: tarvel-host --alias DATABASE [--protocol sqlite|postgresql] [--module FILE]\n"
+    "                   [--server NAME] [--user CODE] [--company CODE] [--params TEXT]\n"
+    "                   [--client-version V] [--client-date D] [--size WIDTHxHEIGHT]\n"
+    "                   [--script FILE]\n"
     "The password comes from the environment variable TARVEL_PASSWORD, or is asked for\n"
     "on the terminal; it is never taken from the command line.\n";
 
@@ -206,6 +208,18 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& ctx, const QStri
     if (gDefaultHandler) gDefaultHandler(type, ctx, msg);
 }
 
+// The company the window's selector shows ("1 - NAME"), and a word when it
+// is not the one asked for or none was asked for.
+std::string ChosenCompany(const QWidget* window, const std::string& asked) {
+    const auto* selector = window->findChild<const QComboBox*>("cmbEmpresa");
+    const std::string shown = selector ? selector->currentText().toStdString() : std::string();
+    if (shown.empty()) return asked.empty() ? "none (the database lists no company)" : asked;
+    if (asked.empty()) return shown + " (the first listed: no --company given)";
+    if (shown.rfind(asked + " - ", 0) != 0)
+        return shown + " (the first listed: company " + asked + " is not in the list)";
+    return shown;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -240,10 +254,6 @@ int main(int argc, char** argv) {
     const host::ModuleExports& x = module.Exports();
 
     const std::string password = ReadPassword();
-    std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
-                rtl::HidePasswords(host::Shown(o.alias)).c_str(), o.user.c_str(),
-                o.company.empty() ? "-" : o.company.c_str());
-    std::fflush(stdout);
 
     auto w = [](const std::string& s) { return rtl::Utf8ToUtf16(s); };
     const std::u16string protocol = w(o.protocol), alias = w(o.alias), server = w(o.server),
@@ -277,6 +287,11 @@ int main(int argc, char** argv) {
         frame.forward_ = true;
         frame.show();
         x.CambiarTamano(frame.width(), frame.height());
+        // The window chooses its company as it first shows.
+        std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
+                    rtl::HidePasswords(host::Shown(o.alias)).c_str(), o.user.c_str(),
+                    ChosenCompany(window, o.company).c_str());
+        std::fflush(stdout);
 
         std::unique_ptr<host::Runner> runner;
         if (!o.script.empty()) {

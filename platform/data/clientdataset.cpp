@@ -273,6 +273,49 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
     Open();
 }
 
+namespace {
+
+// A field's name as the attribute of a row. An attribute name cannot carry
+// entities, so a character that may not stand in an XML name is written as
+// "_xHHHH_" (and an "_" that would start such a sequence as "_x005F_"):
+// a field named "a b" or "x=\"1\" y" keeps the packet well-formed and cannot
+// add attributes of its own.
+std::string RowAttrName(const std::string& name) {
+    std::string r;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool letter = std::isalpha(c) || c >= 0x80;
+        const bool ok = i == 0 ? letter || c == '_'
+                               : letter || std::isdigit(c) || c == '_' || c == '-' || c == '.';
+        const bool startsEscape = c == '_' && i + 1 < name.size() && name[i + 1] == 'x';
+        if (ok && !startsEscape) {
+            r += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(c));
+            r += buf;
+        }
+    }
+    return r;
+}
+
+// A stored value as the packet writes it, converted as the field would read it.
+std::string PacketText(const Variant& v, FieldType type) {
+    if (type == FieldType::Date || type == FieldType::DateTime) {
+        const rtl::TDateTime dt = v.IsText() ? rtl::StrToDateTime(v.RawText()) : v.ToDateTime();
+        uint16_t y, m, d, h, n, s, z;
+        rtl::DecodeDate(dt, y, m, d);
+        rtl::DecodeTime(dt, h, n, s, z);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%04u%02u%02uT%02u:%02u:%02u", y, m, d, h, n, s);
+        return buf;
+    }
+    if (type == FieldType::Boolean) return v.ToBool() ? "TRUE" : "FALSE";
+    return v.ToString();
+}
+
+} // namespace
+
 std::string TClientDataSet::SaveToXml() const {
     std::string x =
         "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
@@ -313,34 +356,20 @@ std::string TClientDataSet::SaveToXml() const {
         x += "/>";
     }
     x += "</FIELDS></METADATA><ROWDATA>";
-    // The rows are read through a copy of the cursor state-free accessor.
-    auto* self = const_cast<TClientDataSet*>(this);
-    if (Active()) {
-        int keep = RecNo();
-        for (self->First(); !Eof(); self->Next()) {
-            x += "<ROW";
-            for (int i = 0; i < FieldCount(); ++i) {
-                const TField& f = Fields(i);
-                if (f.Calculated() || f.IsNull()) continue;
-                std::string v;
-                if (f.DataType() == FieldType::Date || f.DataType() == FieldType::DateTime) {
-                    uint16_t y, m, d, h, n, s, z;
-                    rtl::DecodeDate(f.AsDateTime(), y, m, d);
-                    rtl::DecodeTime(f.AsDateTime(), h, n, s, z);
-                    char buf[64];
-                    std::snprintf(buf, sizeof buf, "%04u%02u%02uT%02u:%02u:%02u", y, m, d, h, n, s);
-                    v = buf;
-                } else if (f.DataType() == FieldType::Boolean) {
-                    v = f.AsBoolean() ? "TRUE" : "FALSE";
-                } else {
-                    v = f.Value().ToString();
-                }
-                x += " " + f.FieldName() + "=\"" + Escape(v) + "\"";
-            }
-            x += "/>";
-            if (Eof()) break;
+    // A true read: the rows are read where they are stored, so the cursor,
+    // an edit in progress and the data-bound controls are left as they were.
+    std::vector<std::pair<const TField*, std::string>> columns;
+    for (int i = 0; i < FieldCount(); ++i)
+        if (!Fields(i).Calculated())
+            columns.emplace_back(&Fields(i), RowAttrName(Fields(i).FieldName()));
+    for (int r = 1; r <= RecordCount(); ++r) {
+        x += "<ROW";
+        for (const auto& [f, attr] : columns) {
+            const Variant& v = RowValue(r, *f);
+            if (v.IsClear()) continue;
+            x += " " + attr + "=\"" + Escape(PacketText(v, f->DataType())) + "\"";
         }
-        self->SetRecNo(keep);
+        x += "/>";
     }
     x += "</ROWDATA></DATAPACKET>";
     return x;

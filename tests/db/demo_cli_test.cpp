@@ -177,4 +177,24 @@ TEST_F(DemoCli, HelpPrintsTheUsage) {
     EXPECT_NE(r.output.find("usage: tarvel-demo-db --out FILE"), std::string::npos) << r.output;
 }
 
+TEST_F(DemoCli, GathersStatisticsForTheFigureIndexes) {
+    const std::string db = Path("demo.db");
+    Outcome r = Demo("--employees 40 --out " + db);
+    ASSERT_EQ(r.status, 0) << r.output;
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    for (const char* index :
+         {"ix_nm_contr_area", "ix_nm_acumu_contr", "ix_nm_autol_contr", "ix_nm_propa_contr"}) {
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(conn, "select count(*) from sqlite_stat1 where idx = ?", -1,
+                                     &stmt, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, index, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(stmt, 0), 1) << index;
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(conn);
+}
+
 } // namespace

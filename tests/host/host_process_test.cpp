@@ -105,6 +105,35 @@ TEST(HostProcess, ScreenshotShowsBaseFormWithDemoCompanies) {
     EXPECT_EQ(img.pixelColor(572, 8), QColor(0, 0, 0x80));
 }
 
+TEST(HostProcess, UsageNamesEveryProtocolAndTheSessionLineTheChosenCompany) {
+    const Result help = RunHost({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("[--protocol sqlite|postgresql]")) << help.out.toStdString();
+
+    testing_support::TempDb db(kDemo);
+    const QString alias = QString::fromStdString(db.path());
+    QTemporaryDir dir;
+    const QString script = dir.filePath("s.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wait 1\n");
+    }
+    const QString start = "session: protocol sqlite, alias " + alias + ", user ADMIN, company ";
+    struct {
+        QStringList args;
+        QString company;
+    } cases[] = {
+        {{}, "1 - Manufacturas Demo S.A. (the first listed: no --company given)"},
+        {{"--company", "2"}, "2 - Industrias Prueba Ltda."},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunHost(QStringList{"--alias", alias, "--script", script} + c.args);
+        EXPECT_EQ(r.code, 0) << r.errLines.join('\n').toStdString();
+        EXPECT_EQ(r.out.split('\n').value(0), start + c.company) << r.out.toStdString();
+    }
+}
+
 TEST(HostProcess, FailingStepNamesStepAndReason) {
     testing_support::TempDb db(kDemo);
     QTemporaryDir dir;
@@ -278,7 +307,7 @@ TEST(HostProcess, AnAliasHoldingAPasswordIsNeverEchoed) {
         const Result r = RunHost(QStringList{"--alias", alias} + extra);
         EXPECT_EQ(r.code, 1);
         const QString all = r.out + r.errLines.join('\n');
-        EXPECT_TRUE(r.out.contains("postgresql://ana:***@")) << r.out.toStdString();
+        EXPECT_TRUE(all.contains("postgresql://ana:***@")) << all.toStdString();
         EXPECT_FALSE(all.contains("secreto")) << all.toStdString();
     }
 }

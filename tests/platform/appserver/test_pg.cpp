@@ -75,6 +75,31 @@ TEST(ServerAddress, HostAndPortOfTheSessionsServerArgument) {
     }
 }
 
+// One rule for a port, in a session's server argument and in a direct
+// connection's Port parameter.
+TEST(ServerAddress, PortIsDigitsFromOneTo65535) {
+    const struct {
+        const char* in;
+        bool ok;
+        int port;
+    } cases[] = {
+        {"5432", true, 5432},      {"1", true, 1},    {"65535", true, 65535},
+        {"0005433", true, 5433},   {"0", false, 0},   {"65536", false, 0},
+        {"99999999999", false, 0}, {"", false, 0},    {" 5432", false, 0},
+        {"54 32", false, 0},       {"54x", false, 0}, {"-1", false, 0},
+        {"+5432", false, 0},
+    };
+    for (const auto& c : cases) {
+        int port = -7;
+        ASSERT_EQ(sql::ParsePort(c.in, port), c.ok) << c.in;
+        EXPECT_EQ(port, c.ok ? c.port : -7) << c.in;
+        std::string host;
+        int serverPort = 0;
+        EXPECT_EQ(sql::ParseServerAddress(std::string("h:") + c.in, host, serverPort), c.ok)
+            << c.in;
+    }
+}
+
 TEST(SessionConnection, MalformedServerAndEmptyAliasAreClearErrors) {
     auto message = [](auto&& f) {
         try {

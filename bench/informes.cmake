@@ -1,0 +1,4 @@
+# The OK button of each report kind on a 1,000-employee demo company, with
+# the server requests of one run. Target: the monthly sample within 100 ms.
+tarvel_bench(informes SOURCES bench_informes.cpp
+    LIBS tarvel_survey_form tarvel_db SQLite::SQLite3 Qt6::Widgets)
