@@ -54,6 +54,10 @@ std::string Generar(const QTemporaryDir& dir) {
         db::DemoGenerator(o).Generate(writer);
     }
     sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+    // As a loaded payroll database is left (db/README.md): without statistics
+    // the planner picks scans for the cost statements, and the annual survey
+    // takes more than ten times as long.
+    sqlite3_exec(c, "ANALYZE", nullptr, nullptr, nullptr);
     sqlite3_close(c);
     return path;
 }

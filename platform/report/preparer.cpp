@@ -44,6 +44,10 @@ public:
         out_.title = QString::fromStdString(t_.name);
         out_.paperCode = t_.page.paperCode;
         out_.landscape = t_.page.landscape;
+        out_.marginLeft = t_.page.marginLeft;
+        out_.marginTop = t_.page.marginTop;
+        out_.marginRight = t_.page.marginRight;
+        out_.marginBottom = t_.page.marginBottom;
         // The first page header prints before any data band walks its
         // dataset; it shows the first row (the company on the layouts'
         // heads), not where the last run left the cursor.
@@ -269,6 +273,8 @@ private:
                             } catch (const rtl::EConvertError&) {
                             }
                         }
+                        if (it.isNumber && !o.numberFormat.empty() && !v.IsClear())
+                            it.displayFormat = QString::fromStdString(o.numberFormat);
                     }
                     s += shown;
                 }

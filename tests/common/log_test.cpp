@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 #include "tests/common/log_support.h"
+#include "tests/support/backend_suite.h"
 
 using rtl::Variant;
 using testing_support::LogFixture;
@@ -259,6 +260,6 @@ TEST_P(LogTest, TheLibrarysConnectionLeavesPayrollTablesAsTheyAre) {
     EXPECT_EQ(dump(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LogTest, ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(LogTest);
 
 } // namespace
