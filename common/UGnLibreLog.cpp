@@ -309,8 +309,8 @@ void TDtmGnLibre::GrabarMensaje(const std::string& pStTexto, bool pBoCortar) {
         return;
     }
 
-    if (mssql) gDbLog->ExecSQL("SET NOCOUNT OFF");
     try {
+        if (mssql) gDbLog->ExecSQL("SET NOCOUNT OFF");
         try {
             const std::string usua = rtl::UpperCase(rtl::Trim(gStCodUsua));
             const std::string prog = rtl::UpperCase(rtl::Trim(gStCodProg));
