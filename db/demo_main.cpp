@@ -122,11 +122,7 @@ Options ParseArguments(int argc, char** argv) {
         } else if (arg == "--pg") {
             o.pg = value();
             if (o.pg.empty()) throw UsageError("--pg needs a connection string");
-            // A password on the command line is seen by every user of the machine (ps) and
-            // lands in shell histories.
-            if (HoldsPassword(o.pg))
-                throw UsageError("--pg: the connection string holds a password; put it in "
-                                 "PGPASSWORD or ~/.pgpass");
+
         } else if (arg == "--seed") {
             o.demo.seed = ParseNumber(arg, value(), 0, UINT64_MAX);
         } else if (arg == "--employees") {
@@ -189,6 +185,15 @@ db::DemoSummary Build(const std::string& path, const db::DemoOptions& options) {
 
 // Fills a PostgreSQL database in one transaction: a failure leaves the database as it was.
 int BuildPostgres(const Options& options) {
+    // A password on the command line is seen by every user of the machine (ps) and lands in
+    // shell histories: refused before any connection.
+    if (HoldsPassword(options.pg)) {
+        std::fprintf(stderr,
+                     "%s: --pg: the connection string holds a password; put it in PGPASSWORD "
+                     "or ~/.pgpass\n",
+                     kProgram);
+        return 1;
+    }
     PGconn* conn = PQconnectdb(options.pg.c_str());
     auto fail = [&](const std::string& message) {
         std::fprintf(stderr, "%s: cannot write the PostgreSQL database: %s\n", kProgram,

@@ -85,9 +85,6 @@ TEST_F(DemoCli, BadArgumentsAreRefusedBeforeAnyFileIsWritten) {
         {"--seed -1" + out, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
         {"--seed 18446744073709551616" + out, "not '18446744073709551616'"},
         {"--seed" + out, "--seed needs a whole number"},
-        {"--pg 'host=localhost dbname=d password=secreto-pg'", "holds a password"},
-        {"--pg 'postgresql://u:secreto-pg@localhost/d'", "holds a password"},
-        {"--pg 'postgresql://localhost/d?password=secreto-pg'", "holds a password"},
     };
     for (const Case& c : cases) {
         const Outcome r = Demo(c.args);
@@ -95,9 +92,22 @@ TEST_F(DemoCli, BadArgumentsAreRefusedBeforeAnyFileIsWritten) {
         EXPECT_EQ(r.output.rfind("tarvel-demo-db: ", 0), 0u) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find("usage:"), std::string::npos) << c.args;
-        EXPECT_EQ(r.output.find("secreto-pg"), std::string::npos) << r.output;
     }
     EXPECT_EQ(Entries(), 0u);
+}
+
+// A password in --pg would be seen by every user of the machine: refused in one line before
+// any connection (the servers named here do not exist), in each form libpq reads.
+TEST_F(DemoCli, APasswordInTheConnectionStringIsRefused) {
+    for (const char* pg : {"'host=127.0.0.1 port=1 dbname=d password=secreto-pg'",
+                           "'postgresql://u:secreto-pg@127.0.0.1:1/d'",
+                           "'postgresql://127.0.0.1:1/d?password=secreto-pg'"}) {
+        const Outcome r = Demo(std::string("--pg ") + pg);
+        EXPECT_EQ(r.status, 1) << pg << "\n" << r.output;
+        EXPECT_EQ(r.output,
+                  "tarvel-demo-db: --pg: the connection string holds a password; put it in "
+                  "PGPASSWORD or ~/.pgpass\n");
+    }
 }
 
 TEST_F(DemoCli, WritesADatabaseAndRefusesToOverwriteItWithoutForce) {
