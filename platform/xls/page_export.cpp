@@ -19,9 +19,13 @@ constexpr double kPointsPerMm = 72 / 25.4;
 // readers give a row of one line), and a little room above and below.
 constexpr double kLineFactor = 1.2;
 constexpr double kCellPadPt = 1.5;
-// The readers measure column widths with their own fonts; this much room
-// is kept when a sheet is scaled to fit the paper.
-constexpr double kFitSlack = 1.03;
+// Column widths count digits of the default font, and the readers measure
+// that digit each with their own font: 7 pixels in Excel, nearly 7.4 in
+// LibreOffice (Liberation Sans). A sheet is scaled to fit the paper's width
+// with that much room to spare; heights are points to every reader, and
+// keep only what rounding to twentieths of a point may take.
+constexpr double kWidthSlack = 1.08;
+constexpr double kHeightSlack = 1.01;
 // A row is at most 409 points high; a taller text is laid over several
 // rows of at most this much, merged.
 constexpr double kTallRowPt = 300;
@@ -260,13 +264,10 @@ public:
         tallest = std::max(tallest, page);
         const double roomW = paperW - first_.marginLeft - first_.marginRight;
         const double roomH = paperH - first_.marginTop - first_.marginBottom;
-        double fit = 1e9;
-        if (width > 0) fit = std::min(fit, roomW / width);
-        if (tallest > 0) fit = std::min(fit, roomH / tallest);
-        setup.scale =
-            fit >= kFitSlack
-                ? 100
-                : static_cast<uint16_t>(std::clamp(std::floor(100 * fit / kFitSlack), 10.0, 100.0));
+        double fit = 1;
+        if (width > 0) fit = std::min(fit, roomW / (width * kWidthSlack));
+        if (tallest > 0) fit = std::min(fit, roomH / (tallest * kHeightSlack));
+        setup.scale = static_cast<uint16_t>(std::clamp(std::floor(100 * fit), 10.0, 100.0));
     }
 
     void Fill(Sheet& sheet, Workbook& book) {

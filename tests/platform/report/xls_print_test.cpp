@@ -131,13 +131,15 @@ PreparedReport wrappedFixture() {
         return it;
     };
     auto& items = r.pages[0].items;
-    items.push_back(text({10, 10, 32, 10},
+    // A heading as wide as the paper's room between the margins.
+    items.push_back(text({10, 10, 195.9, 5}, "Encabezado de lado a lado de la página"));
+    items.push_back(text({10, 16, 32, 10},
                          "Primera parte envuelta segunda parte envuelta tercera parte final"));
-    items.push_back(text({10, 20, 32, 5}, "Siguiente"));
+    items.push_back(text({10, 26, 32, 5}, "Siguiente"));
     int row = 0;
     for (auto [shown, value] : std::vector<std::pair<QString, double>>{
              {" 5", 5}, {"12", 12}, {"1.234", 1234}, {"1.234.567", 1234567}}) {
-        PreparedItem n = text({60, 10 + 5.0 * row++, 30, 5}, shown);
+        PreparedItem n = text({60, 16 + 5.0 * row++, 30, 5}, shown);
         n.isNumber = true;
         n.number = value;
         n.displayFormat = "%2.0n";
@@ -149,7 +151,7 @@ PreparedReport wrappedFixture() {
 
 TEST(XlsPrint, WrappedCellShowsEveryLineAndNumbersShareTheirFormat) {
     const PreparedReport r = wrappedFixture();
-    ASSERT_EQ(textLineCount(r.pages[0].items[0]), 3);
+    ASSERT_EQ(textLineCount(r.pages[0].items[1]), 3);
     QTemporaryDir dir;
     const QString xls = dir.filePath("wrapped.xls");
     XlsExporter().exportReport(r, xls, {});
