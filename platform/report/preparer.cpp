@@ -462,7 +462,7 @@ private:
             throw;
         }
         ds->first();
-        if (ds->eof()) return;
+        if (ds->eof() && !b.printIfEmpty) return;
         int savedLine = line_;
         line_ = 0;
         if (b.header) printBand(*b.header);

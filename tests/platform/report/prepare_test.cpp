@@ -184,6 +184,42 @@ TEST(Prepare, EmptyDatasetPrintsNeitherBandNorItsHeaderAndFooter) {
     EXPECT_FALSE(itemOf(r, "Tit") || itemOf(r, "Row") || itemOf(r, "Tot"));
 }
 
+TEST(Prepare, AnEmptyTableThatSaysSoPrintsItsHeaderAndItsTotalAtZero) {
+    struct Case {
+        const char* printIfEmpty;
+        int rows;
+        bool header;
+        const char* total; // nullptr: no footer
+    };
+    const Case cases[] = {
+        {"true", 0, true, "0"},   {"true", 3, true, "60"}, {"false", 0, false, nullptr},
+        {"false", 3, true, "60"}, {"true", 1, true, "10"},
+    };
+    for (const Case& c : cases) {
+        Fixture f(std::string(R"(<masterData name="M" dataset="Q" height="5" printIfEmpty=")") +
+                  c.printIfEmpty + R"(">
+                   <header name="H" height="5"><text name="Tit" w="50" h="5" text="títulos"/></header>
+                   <text name="Row" w="50" h="5" text="[Q.v]"/>
+                   <footer name="F" height="5"><text name="Tot" w="50" h="5"
+                     text="[SUM(&lt;Q.&quot;v&quot;&gt;,M,1)]"/></footer>
+                 </masterData>)");
+        f.addRows(c.rows);
+        f.rpt.prepareReport();
+        const PreparedReport& r = f.rpt.prepared();
+        const std::string what = std::string(c.printIfEmpty) + " " + std::to_string(c.rows);
+        ASSERT_EQ(r.pageCount(), 1) << what;
+        EXPECT_EQ(itemOf(r, "Tit") != nullptr, c.header) << what;
+        EXPECT_EQ(itemsOf(r, "Row").size(), size_t(c.rows)) << what;
+        if (!c.total) {
+            EXPECT_EQ(itemOf(r, "Tot"), nullptr) << what;
+            continue;
+        }
+        EXPECT_EQ(textOf(r, "Tot"), c.total) << what;
+        // The footer stands right under the header and the rows.
+        EXPECT_DOUBLE_EQ(itemOf(r, "Tot")->rect.top(), 15.0 + 5 * c.rows) << what;
+    }
+}
+
 TEST(Prepare, MasterDetailOrderLinesAndSumsPerGroup) {
     Fixture f(R"(<masterData name="M" dataset="Q" height="5">
                    <text name="Mst" w="50" h="5" text="M[Q.n]"/>
