@@ -1,0 +1,518 @@
+// The two-year comparison report laid out on a company whose figures are
+// known cell by cell: 2025 as the processed year, 2026 as the following one.
+// The prepared pages, the PDF read back with pdftotext and the spreadsheet
+// read back with xlrd must all show the same figures in the same cells.
+#include <QFile>
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/report/report.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
+#include "survey/DNmRuvexSql.h"
+#include "tests/platform/xls/readers.h"
+#include "tests/support/paths.h"
+#include "tests/survey/ventana_fixture.h"
+
+namespace {
+
+using testing_support::VentanaTest;
+
+// --- the company ------------------------------------------------------------
+
+// Education rows in the order of the report, with the variable's digit.
+struct Nivel {
+    char digito;
+    const char* foracad; // nullptr: no level
+    const char* titulo;
+};
+// Rows 5 and 6 hold technologists and technicians whose title does not name
+// SENA; row 9 those whose title does (alternately "G" and "T").
+const Nivel kNiveles[] = {
+    {'1', "D", "DOCTOR"},
+    {'2', "M", "MAGISTER"},
+    {'3', "O", "ESPECIALISTA"},
+    {'4', "R", "PROFESIONAL"},
+    {'5', "G", "TECNOLOGO EN SISTEMAS"},
+    {'6', "T", "TECNICO EN MECANICA"},
+    {'7', "B", "BACHILLER"},
+    {'8', "S", "PRIMARIA"},
+    {'9', "G", "Tecnologo Sena"},
+    {'0', nullptr, nullptr},
+};
+
+// Row i (from 1) of the education table has, among contracts of types I, F
+// and S: i research employees leaving in 2025, i + 2 leaving in 2026, one
+// other employee leaving in 2025 and two in 2026. So its cells are
+// all 2025 = i + 1, all 2026 = i + 4, research 2025 = i, research 2026 = i + 2.
+int EduEsperado(int fila, char quien, bool siguiente) {
+    if (quien == 'T') return siguiente ? fila + 4 : fila + 1;
+    return siguiente ? fila + 2 : fila;
+}
+
+// Areas of 2026 by sex (men, women), outside the research cost centres, and
+// the research roles inside them.
+struct Cienti {
+    const char* sufijo;
+    const char* codigo; // area code, or the role
+    int hombres, mujeres;
+};
+const Cienti kCienti[] = {
+    {"1", "DIR01", 1, 2}, {"2", "ADM01", 2, 3}, {"3", "MCD01", 3, 1}, {"4", "CON01", 4, 2},
+    {"5", "PRO01", 5, 3}, {"6", "OPE01", 6, 1}, {"71", "1", 1, 3},    {"72", "2", 2, 1},
+    {"73", "3", 3, 4},    {"74", "4", 4, 2},
+};
+
+// Trained staff by modality: lines of attendees in 2025 and in 2026.
+struct Capa {
+    const char* modalidad;
+    int ano, siguiente;
+};
+const Capa kCapa[] = {{"DO", 1, 2}, {"MA", 3, 4}, {"ES", 5, 6}};
+
+struct Filas {
+    std::vector<std::string> sql;
+    int empleado = 1000;
+
+    // One employee with one contract; returns the employee code.
+    int Empleado(const char* foracad, const char* titulo, char sexo, char tipo,
+                 const std::string& deja, const std::string& cargo, int ccos, bool investiga) {
+        const int e = ++empleado;
+        const std::string n = std::to_string(e);
+        auto lit = [](const char* v) { return v ? rtl::QuotedStr(v) : std::string("NULL"); };
+        sql.push_back("INSERT INTO bi_emple (cod_empr, cod_empl, nom_empl, pri_apel, sex_empl, "
+                      "nac_iona, for_acad, tit_obte) VALUES (1, " +
+                      n + ", 'E', 'A', '" + sexo + "', 'C', " + lit(foracad) + ", " + lit(titulo) +
+                      ")");
+        sql.push_back("INSERT INTO nm_contr (cod_empr, cod_empl, nro_cont, tip_cont, fec_ingr, "
+                      "fec_deja, COD_CARE, cod_ccos) VALUES (1, " +
+                      n + ", '1', '" + tipo + "', '2020-01-01', '" + deja + "', '" + cargo + "', " +
+                      std::to_string(ccos) + ")");
+        if (investiga) {
+            sql.push_back("INSERT INTO bi_hvext (cod_empr, cod_empl, rmt_hvex) VALUES (1, " + n +
+                          ", " + n + ")");
+            sql.push_back("INSERT INTO bi_proyl (cod_empr, rmt_hvex) VALUES (1, " + n + ")");
+        }
+        return e;
+    }
+    void Estudio(int e, const char* modalidad, const char* profesion) {
+        sql.push_back("INSERT INTO bi_edfor (cod_empr, cod_empl, rmt_edfo, mod_acad, COD_PROF) "
+                      "VALUES (1, " +
+                      std::to_string(e) + ", 1, '" + modalidad + "', '" + profesion + "')");
+    }
+};
+
+const char* const kNombreLargo = "MEDICINA MOLECULAR Y MORFOLOGIA DE MAMIFEROS MARINOS MODERNA";
+
+// The professions of the research personnel of 2026 in modality "PR".
+using Profesion = std::tuple<std::string, std::string, std::string, std::string>;
+const std::vector<Profesion>& ProfesionesEsperadas() {
+    static const std::vector<Profesion> p = {
+        {"ECO03", kNombreLargo, "F", "2"},
+        {"ECO03", kNombreLargo, "M", "2"},
+        {"ING01", "INGENIERIA INDUSTRIAL", "F", "4"},
+        {"ING01", "INGENIERIA INDUSTRIAL", "M", "5"},
+        {"TEC04", "", "F", "3"},
+        {"TEC04", "", "M", "4"},
+    };
+    return p;
+}
+
+// extraProfesiones: that many more professions, one research employee each.
+std::vector<std::string> Empresa(int extraProfesiones = 0) {
+    Filas f;
+    // One transaction: a thousand statements, one write to the disk.
+    f.sql.push_back("BEGIN");
+    const char tipos[] = {'I', 'F', 'S'};
+    int fila = 0;
+    for (const Nivel& n : kNiveles) {
+        ++fila;
+        struct Grupo {
+            bool investiga;
+            const char* deja;
+            int cuantos;
+        };
+        const Grupo grupos[] = {{true, "2025-06-30", fila},
+                                {true, "2026-06-30", fila + 2},
+                                {false, "2025-06-30", 1},
+                                {false, "2026-06-30", 2}};
+        for (int g = 0; g < 4; ++g)
+            for (int j = 0; j < grupos[g].cuantos; ++j) {
+                const char* foracad = n.foracad;
+                if (n.digito == '9') foracad = j % 2 ? "T" : "G";
+                const int e = f.Empleado(foracad, n.titulo, j % 2 ? 'F' : 'M', tipos[j % 3],
+                                         grupos[g].deja, "EDU01", 10, grupos[g].investiga);
+                // Studies: only research staff of 2026 with a level from "D" to
+                // "T", in modality "PR" and with a profession, are listed.
+                if (g == 1 && (n.digito == '1' || n.digito == '4')) f.Estudio(e, "PR", "ING01");
+                if (g == 1 && n.digito == '2') f.Estudio(e, "PR", "ECO03");
+                if (g == 1 && n.digito == '5') f.Estudio(e, "PR", "TEC04");
+                if (g == 1 && n.digito == '7') f.Estudio(e, "PR", "BAC05"); // level "B"
+                if (g == 1 && n.digito == '3') f.Estudio(e, "CU", "ING01"); // other modality
+                if (g == 1 && n.digito == '6') f.Estudio(e, "PR", "");      // no profession
+                if (g == 0 && n.digito == '1') f.Estudio(e, "PR", "ING01"); // left in 2025
+                if (g == 3 && n.digito == '4') f.Estudio(e, "PR", "ING01"); // no research
+            }
+    }
+    // Contract type "A" keeps these out of the education counts.
+    for (const Cienti& c : kCienti) {
+        const bool rol = std::string(c.sufijo).size() == 2;
+        for (int j = 0; j < c.hombres + c.mujeres; ++j) {
+            const int e =
+                f.Empleado("R", "X", j < c.hombres ? 'M' : 'F', 'A', "2026-03-31",
+                           rol ? "INV01" : c.codigo, rol ? (j % 2 ? 520 : 510) : 10, false);
+            if (rol)
+                f.sql.push_back("INSERT INTO nm_decon (COD_EMPR, COD_EMPL, NRO_CONT, COD_VARI, "
+                                "VAL_VARI) VALUES (1, " +
+                                std::to_string(e) + ", '1', 'ROLINV', '" + c.codigo + "')");
+        }
+    }
+    // Left in 2025, or inside a research cost centre: never in the area rows.
+    for (int j = 0; j < 5; ++j)
+        f.Empleado("R", "X", 'M', 'A', "2025-03-31", "DIR01", 10, false);
+    f.Empleado("R", "X", 'F', 'A', "2026-03-31", "ADM01", 510, false);
+
+    int curso = 0;
+    auto lineas = [&](const char* modalidad, const char* ini, const char* fin, int n,
+                      char tipo = 'E') {
+        ++curso;
+        f.sql.push_back("INSERT INTO fd_plcur (COD_EMPR, RMT_PARA, RMT_PLCU, FEC_INIC, FEC_FINA, "
+                        "COD_MODI) VALUES (1, 1, " +
+                        std::to_string(curso) + ", '" + ini + "', '" + fin + "', '" + modalidad +
+                        "')");
+        for (int j = 1; j <= n; ++j)
+            f.sql.push_back("INSERT INTO fd_dplin (COD_EMPR, RMT_PARA, RMT_PLCU, RMT_DPLI, "
+                            "TIP_ASIS, IDE_NTIF) VALUES (1, 1, " +
+                            std::to_string(curso) + ", " + std::to_string(j) + ", '" + tipo +
+                            "', " + std::to_string(j) + ")");
+    };
+    for (const Capa& c : kCapa) {
+        lineas(c.modalidad, "2025-03-01", "2025-03-31", c.ano);
+        lineas(c.modalidad, "2026-03-01", "2026-03-31", c.siguiente);
+    }
+    lineas("DO", "2025-12-20", "2026-01-10", 7); // across the turn of the year
+    lineas("MA", "2026-04-01", "2026-04-30", 3, 'I');
+
+    f.sql.push_back("INSERT INTO bi_dmoda (COD_EMPR, TIP_EDUC, COD_MODI, COD_PROF, NOM_PROF) "
+                    "VALUES (1, 'F', 'PR', 'ING01', 'INGENIERIA INDUSTRIAL'), "
+                    "(1, 'F', 'PR', 'ECO03', '" +
+                    std::string(kNombreLargo) + "')");
+    for (int p = 0; p < extraProfesiones; ++p) {
+        const std::string codigo = "X" + std::to_string(100 + p);
+        const int e = f.Empleado("R", "PROFESIONAL", 'M', 'I', "2026-06-30", "EDU01", 10, true);
+        f.Estudio(e, "PR", codigo.c_str());
+    }
+    f.sql.push_back("COMMIT");
+    return f.sql;
+}
+
+// --- reading the outputs back --------------------------------------------------
+
+QString Ejecutar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.start(programa, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << programa.toStdString() << " failed";
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words of each page of a PDF with their boxes, in millimetres.
+struct Palabra {
+    QRectF caja;
+    QString texto;
+};
+std::vector<std::vector<Palabra>> PalabrasPdf(const QString& pdf) {
+    const QString html = Ejecutar("pdftotext", {"-bbox", pdf, "-"});
+    std::vector<std::vector<Palabra>> paginas;
+    QXmlStreamReader r(html);
+    constexpr double mm = 25.4 / 72;
+    while (!r.atEnd()) {
+        if (!r.readNextStartElement()) continue;
+        if (r.name() == QLatin1String("page")) paginas.emplace_back();
+        if (r.name() != QLatin1String("word")) continue;
+        auto a = r.attributes();
+        const double x0 = a.value("xMin").toDouble(), y0 = a.value("yMin").toDouble(),
+                     x1 = a.value("xMax").toDouble(), y1 = a.value("yMax").toDouble();
+        paginas.back().push_back(
+            {QRectF(x0 * mm, y0 * mm, (x1 - x0) * mm, (y1 - y0) * mm), r.readElementText()});
+    }
+    return paginas;
+}
+
+// The words whose centre lies inside the box, joined by one blank.
+std::string TextoEn(const std::vector<Palabra>& pagina, const QRectF& caja) {
+    QStringList w;
+    for (const Palabra& p : pagina)
+        if (caja.contains(p.caja.center())) w << p.texto;
+    return w.join(' ').toStdString();
+}
+
+// --- the run ------------------------------------------------------------------------
+
+class ComparativoReportTest : public VentanaTest {
+protected:
+    explicit ComparativoReportTest(int extraProfesiones = 0) {
+        db_.Exec(Empresa(extraProfesiones));
+    }
+
+    void SetUp() override {
+        VentanaTest::SetUp();
+        ASSERT_EQ(f->gStCodEmpr, "1");
+        f->EdtAnoP->SetText("2025");
+        f->EdtAnoC->SetText("2026");
+        for (auto [edit, codigo] : {std::pair{f->EdtDirec, "DIR01"},
+                                    {f->EdtAdmon, "ADM01"},
+                                    {f->EdtMcdo, "MCD01"},
+                                    {f->EdtConta, "CON01"},
+                                    {f->EdtProfe, "PRO01"},
+                                    {f->EdtOpera, "OPE01"},
+                                    {f->EdtCosto1, "510"},
+                                    {f->EdtCosto2, "520"},
+                                    {f->EdtModa, "PR"},
+                                    {f->EdtDoctor, "DO"},
+                                    {f->EdtMaster, "MA"},
+                                    {f->EdtEspec, "ES"}})
+            edit->SetText(codigo);
+        m = DtmNmRuvex;
+        rpt_.loadTemplate(QString::fromStdString(testing_support::SourceDir() +
+                                                 "/survey/reports/frxRptComparativo.xml"));
+        m->frxFormacion.Asignar(rpt_);
+        m->frxGnEmpre.Asignar(rpt_);
+        rpt_.setGetValue(
+            [this](const std::string& n, rtl::Variant& v) { m->frxRptComparativoGetValue(n, v); });
+        rpt_.setPrintTime(rtl::EncodeDate(2027, 2, 3) + rtl::EncodeTime(14, 5, 0, 0));
+    }
+
+    // The comparison run: its windows, the professions list, the report.
+    void Correr() {
+        f->gDtFechaIP = rtl::EncodeDate(2025, 1, 1);
+        f->gDtFechaFP = rtl::EncodeDate(2025, 12, 31);
+        f->gDtFecCompaI = rtl::EncodeDate(2026, 1, 1);
+        f->gDtFecCompaF = rtl::EncodeDate(2026, 12, 31);
+        data::SClientDataSet& q = m->QryFormacion;
+        q.Close();
+        q.SetCommandText(
+            " select DISTINCT e.mod_acad, e.COD_PROF,b.sex_empl, COUNT(c.cod_empl) AS COD_EMPL "
+            "   from nm_contr c, bi_emple b, bi_hvext h, bi_edfor e    where b.cod_empr = "
+            "c.cod_empr and b.cod_empl = c.cod_empl and h.cod_empr = b.cod_empr and h.cod_empl = "
+            "b.cod_empl      and h.cod_empr = c.cod_empr and h.cod_empl = c.cod_empl and "
+            "e.cod_empr = c.cod_empr and e.cod_empl = c.cod_empl      and e.cod_empr = "
+            "b.cod_empr and e.cod_empl = b.cod_empl and e.cod_empr = h.cod_empr and e.cod_empl = "
+            "h.cod_empl      and h.rmt_hvex in (select rmt_hvex from BI_PROYL where cod_empr = "
+            "h.cod_empr and rmt_hvex = h.rmt_hvex)      and (c.tip_cont = 'I' or c.tip_cont = "
+            "'F' or c.tip_cont = 'S')      and b.for_acad in ('D','M','O', 'R','G','T')      and "
+            "c.cod_empr  = " +
+            f->gStCodEmpr + "     and e.mod_acad  =" + rtl::QuotedStr(f->EdtModa->Text()) +
+            " AND e.COD_PROF <> ''      and c.fec_ingr <=" + survey_sql::Fecha(f->gDtFecCompaF) +
+            "     and c.fec_deja between " + survey_sql::Fecha(f->gDtFecCompaI) + " and " +
+            survey_sql::Fecha(f->gDtFecCompaF) + "   GROUP BY  e.mod_acad, e.COD_PROF,b.sex_empl ");
+        q.Open();
+        rpt_.prepareReport();
+    }
+
+    const report::PreparedReport& Hojas() const { return rpt_.prepared(); }
+
+    // Every print of one object: page and item.
+    std::vector<std::pair<int, const report::PreparedItem*>> Items(const QString& nombre) const {
+        std::vector<std::pair<int, const report::PreparedItem*>> v;
+        for (int p = 0; p < Hojas().pageCount(); ++p)
+            for (const auto& it : Hojas().pages[p].items)
+                if (it.name == nombre) v.emplace_back(p, &it);
+        return v;
+    }
+    const report::PreparedItem& Item(const QString& nombre) const {
+        auto v = Items(nombre);
+        if (v.size() != 1)
+            throw std::runtime_error(nombre.toStdString() + " printed " + std::to_string(v.size()) +
+                                     " times");
+        return *v[0].second;
+    }
+    std::string Texto(const QString& nombre) const { return Item(nombre).text.toStdString(); }
+
+    QString Exportar(const char* formato, const char* archivo) {
+        const QString ruta = dir_.filePath(archivo);
+        rpt_.exportTo(formato, ruta);
+        return ruta;
+    }
+
+    TDtmNmRuvex* m = nullptr;
+    report::Report rpt_;
+    QTemporaryDir dir_;
+};
+
+// Every cell of the education, area and training tables: its object, the
+// text it must print and the number behind it.
+struct Celda {
+    QString objeto;
+    int valor;
+};
+std::vector<Celda> CeldasEsperadas() {
+    std::vector<Celda> c;
+    const struct {
+        char quien;
+        bool siguiente;
+        const char* sufijo;
+    } columnas[] = {{'T', false, ""}, {'T', true, "c"}, {'P', false, ""}, {'P', true, "c"}};
+    for (const auto& col : columnas) {
+        int total = 0;
+        int fila = 0;
+        for (const Nivel& n : kNiveles) {
+            const int v = EduEsperado(++fila, col.quien, col.siguiente);
+            total += v;
+            c.push_back({QString("Edu%1%2%3").arg(col.quien).arg(n.digito).arg(col.sufijo), v});
+        }
+        c.push_back({QString("EduTotal%1%2").arg(col.quien).arg(col.sufijo), total});
+    }
+    int h = 0, mu = 0;
+    for (const Cienti& k : kCienti) {
+        c.push_back({QString("CienH%1").arg(k.sufijo), k.hombres});
+        c.push_back({QString("CienM%1").arg(k.sufijo), k.mujeres});
+        c.push_back({QString("CienT%1").arg(k.sufijo), k.hombres + k.mujeres});
+        h += k.hombres;
+        mu += k.mujeres;
+    }
+    c.push_back({"CienTotalH", h});
+    c.push_back({"CienTotalM", mu});
+    c.push_back({"CienTotalT", h + mu});
+    int ano = 0, sig = 0;
+    for (int i = 0; i < 3; ++i) {
+        c.push_back({QString("Capa%1").arg(i + 1), kCapa[i].ano});
+        c.push_back({QString("Capa%1c").arg(i + 1), kCapa[i].siguiente});
+        ano += kCapa[i].ano;
+        sig += kCapa[i].siguiente;
+    }
+    c.push_back({"CapaTotalAno", ano});
+    c.push_back({"CapaTotalAnoC", sig});
+    return c;
+}
+
+std::vector<Profesion> Ordenadas(std::vector<Profesion> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST_F(ComparativoReportTest, EveryCellShowsItsFigureOnThePageAndInThePdf) {
+    Correr();
+    ASSERT_EQ(Hojas().pageCount(), 1);
+    const QString pdf = Exportar("PDF", "comparativo.pdf");
+    const auto palabras = PalabrasPdf(pdf);
+    ASSERT_EQ(palabras.size(), 1u);
+    // The known figure in every cell, printed as a number, and found in the PDF
+    // inside the cell's own box.
+    for (const Celda& c : CeldasEsperadas()) {
+        const report::PreparedItem& it = Item(c.objeto);
+        EXPECT_EQ(it.text.trimmed().toStdString(), std::to_string(c.valor))
+            << c.objeto.toStdString();
+        EXPECT_TRUE(it.isNumber) << c.objeto.toStdString();
+        EXPECT_EQ(TextoEn(palabras[0], it.rect), std::to_string(c.valor)) << c.objeto.toStdString();
+    }
+    // The professions rows, whatever order the server groups them in.
+    std::vector<Profesion> filas;
+    auto codigos = Items("ProfCodigo"), nombres = Items("ProfNombre"), sexos = Items("ProfSexo"),
+         cantidades = Items("ProfCantidad");
+    ASSERT_EQ(codigos.size(), ProfesionesEsperadas().size());
+    ASSERT_EQ(nombres.size(), codigos.size());
+    for (size_t i = 0; i < codigos.size(); ++i) {
+        filas.emplace_back(TextoEn(palabras[0], codigos[i].second->rect),
+                           TextoEn(palabras[0], nombres[i].second->rect),
+                           TextoEn(palabras[0], sexos[i].second->rect),
+                           TextoEn(palabras[0], cantidades[i].second->rect));
+        EXPECT_TRUE(cantidades[i].second->isNumber);
+    }
+    EXPECT_EQ(Ordenadas(filas), Ordenadas(ProfesionesEsperadas()));
+    EXPECT_EQ(TextoEn(palabras[0], Item("ProfTotalCant").rect), "20");
+    // A row grows to its tallest cell, the long name; every cell of it follows,
+    // and the next row starts below it.
+    int crecidas = 0;
+    for (size_t i = 0; i < nombres.size(); ++i) {
+        const QRectF nombre = nombres[i].second->rect;
+        if (nombre.height() <= 5 + 1e-6) continue;
+        ++crecidas;
+        for (const auto* celda : {codigos[i].second, sexos[i].second, cantidades[i].second}) {
+            EXPECT_DOUBLE_EQ(celda->rect.top(), nombre.top());
+            EXPECT_DOUBLE_EQ(celda->rect.height(), nombre.height());
+        }
+        const QRectF siguiente =
+            i + 1 < nombres.size() ? nombres[i + 1].second->rect : Item("ProfTotalMarco").rect;
+        EXPECT_DOUBLE_EQ(siguiente.top(), nombre.bottom());
+    }
+    EXPECT_EQ(crecidas, 2) << "the two rows of the long name";
+    EXPECT_TRUE(Item("ProfTotalCant").isNumber);
+}
+
+TEST_F(ComparativoReportTest, HeadingsShowBothYearsAsTypedAndTheTextsOfTheLayout) {
+    f->EdtAnoP->SetText("2025");
+    f->EdtAnoC->SetText(" 2026");
+    Correr();
+    const QString texto = Ejecutar("pdftotext", {"-layout", Exportar("PDF", "c.pdf"), "-"});
+    const std::string t = texto.toStdString();
+    // The following year's text as typed, its blank included.
+    for (const char* nombre : {"MemoAnoproC", "EduCabAnoTc", "EduCabAnoPc", "CapaCabAnoC"})
+        EXPECT_EQ(Texto(nombre), " 2026") << nombre;
+    for (const char* nombre : {"MemoAnopro", "EduCabAnoT", "EduCabAnoP", "CapaCabAno"})
+        EXPECT_EQ(Texto(nombre), "2025") << nombre;
+    // Area and role table and professions show only the following year.
+    EXPECT_EQ(Texto("CienCab"), "Actividades involucrado en Actividades Cientificas, Tecnológicas "
+                                "y de Innovación    2026");
+    EXPECT_EQ(Texto("ProfCab"),
+              " Áreas de Formación (Profesiones)               Año Proceso :    2026");
+    for (const char* linea : {
+             "Manufacturas Andinas",
+             "NÓMINA - INFORMES DANE",
+             "Personal Ocupado Promedio Comparativo",
+             "Máximo Nivel Educativo Alcanzado",
+             "TOTAL PERSONAS",
+             "TOTAL PERSONAL (suma 1 a 7).",
+             "TOTAL EMPLEADOS",
+             "Actividades de formación y capacitación especializada",
+             "Total personal capacitado y/o financiado",
+             "XNmRuvex",
+             "DD/MM/YYYY",
+             "Norvane",
+         })
+        EXPECT_NE(t.find(linea), std::string::npos) << linea << "\n" << t;
+    // Captions and their values, however far apart the layout sets them.
+    for (const char* patron :
+         {"Periodos Comparados :\\s+2025\\s+-\\s+2026", "NIT:\\s+900123456", "Página :\\s+1",
+          "Fecha:\\s+2027-02-03", "Hora:\\s+14:05:00", "Usuario:\\s+USR", "TOTAL EMPLEADOS\\s+20"})
+        EXPECT_NE(texto.indexOf(QRegularExpression(patron)), -1) << patron << "\n" << t;
+    // Row captions, spelling included.
+    const std::map<std::string, std::vector<const char*>> filas = {
+        {"EduNivel",
+         {"1. Doctorado", "2. Maestría", "3. Especialización", "4. Universitario (Profesional)",
+          "5. Tecnólogo", "6. Técnico Profesional", "7. Eduación secundaria (completa)",
+          "8. Educación primaria", "9. Formación Profesional Integral - SENA", "10. Ninguno"}},
+        {"CienArea",
+         {"1.Dirección General", "2. Administración", "3. Mercadeo y Ventas",
+          "4. Contable y Financiera", "5. Producción Profesionales", "6. Producción Operarios",
+          "7.1. Investigadores", "7.2 Pasantes o asistentes de investigación y desarrollo",
+          "7.3 Técnicos en Investigación y Desarrollo",
+          "7.4 Auxiliares y/o apoyo administrativo en Investigación y Desarrollo"}},
+        {"CapaModa", {"1. Doctorado", "2. Maestría", "3. Capacitación especializada"}},
+    };
+    const char* const digitos[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+    const char* const cienti[] = {"1", "2", "3", "4", "5", "6", "71", "72", "73", "74"};
+    for (const auto& [prefijo, captions] : filas)
+        for (size_t i = 0; i < captions.size(); ++i) {
+            const char* sufijo = prefijo == "EduNivel"   ? digitos[i]
+                                 : prefijo == "CienArea" ? cienti[i]
+                                                         : digitos[i];
+            EXPECT_EQ(Texto(QString::fromStdString(prefijo + sufijo)), captions[i]);
+        }
+}
+
+} // namespace
