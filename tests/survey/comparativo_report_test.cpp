@@ -515,4 +515,164 @@ TEST_F(ComparativoReportTest, HeadingsShowBothYearsAsTypedAndTheTextsOfTheLayout
         }
 }
 
+// The workbook, read by xlrd: every count a number, on the row of its caption.
+TEST_F(ComparativoReportTest, TheSpreadsheetHoldsTheCountsAsNumbers) {
+    Correr();
+    const auto libro = xlstest::ReadWithXlrd(Exportar("XLS", "comparativo.xls").toStdString());
+    ASSERT_EQ(libro.sheets.size(), 1u);
+    const xlstest::ReadSheet& hoja = libro.sheets[0];
+    // The numbers right of a caption, in column order.
+    auto numerosDe = [&](const std::string& caption) {
+        std::vector<double> v;
+        for (const auto& [pos, celda] : hoja.cells) {
+            if (celda.kind != "text" || celda.value != caption) continue;
+            for (const auto& [otra, valor] : hoja.cells)
+                if (otra.first == pos.first && otra.second > pos.second && valor.kind != "blank") {
+                    EXPECT_EQ(valor.kind, "number") << caption << ": " << valor.value;
+                    if (valor.kind == "number") v.push_back(valor.Number());
+                }
+            return v;
+        }
+        ADD_FAILURE() << "no cell " << caption;
+        return v;
+    };
+    EXPECT_EQ(numerosDe("TOTAL PERSONAS"), (std::vector<double>{65, 95, 55, 75}));
+    EXPECT_EQ(numerosDe("10. Ninguno"), (std::vector<double>{11, 14, 10, 12}));
+    EXPECT_EQ(numerosDe("TOTAL PERSONAL  (suma 1 a 7)."), (std::vector<double>{31, 22, 53}));
+    EXPECT_EQ(numerosDe("TOTAL EMPLEADOS"), (std::vector<double>{20}));
+    // A professions row: its sex as text, its count as a number.
+    std::set<std::pair<std::string, double>> ingenieria;
+    for (const auto& [pos, celda] : hoja.cells) {
+        if (celda.value != "INGENIERIA INDUSTRIAL") continue;
+        const xlstest::ReadCell* sexo = nullptr;
+        const xlstest::ReadCell* cantidad = nullptr;
+        for (const auto& [otra, valor] : hoja.cells)
+            if (otra.first == pos.first && otra.second > pos.second && valor.kind != "blank")
+                (sexo ? cantidad : sexo) = &valor;
+        ASSERT_TRUE(sexo && cantidad);
+        EXPECT_EQ(sexo->kind, "text");
+        ASSERT_EQ(cantidad->kind, "number");
+        ingenieria.emplace(sexo->value, cantidad->Number());
+    }
+    EXPECT_EQ(ingenieria, (std::set<std::pair<std::string, double>>{{"F", 4}, {"M", 5}}));
+    EXPECT_EQ(numerosDe("Total personal capacitado y/o financiado"), (std::vector<double>{9, 12}));
+}
+
+// A professions modality or a training modality that matches nothing, or
+// that holds quotes, gives zeros and an empty list: the codes travel as
+// quoted literals, never as SQL.
+TEST_F(ComparativoReportTest, ModalitiesThatMatchNothingGiveZerosAndNoProfessions) {
+    struct Caso {
+        const char* moda;
+        const char* doctor;
+        const char* master;
+        const char* espec;
+        bool profesiones;
+    };
+    const Caso casos[] = {
+        {"ZZ", "DO", "MA", "ES", false},
+        {"P'R", "DO", "MA", "ES", false},
+        {"PR' OR 'a'='a", "D'O", "ZZ", "' OR ''='", false},
+        {"PR", "DO'; DELETE FROM fd_dplin; --", "MA", "ES", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.moda + std::string(" ") + c.doctor);
+        f->EdtModa->SetText(c.moda);
+        f->EdtDoctor->SetText(c.doctor);
+        f->EdtMaster->SetText(c.master);
+        f->EdtEspec->SetText(c.espec);
+        ASSERT_NO_THROW(Correr());
+        ASSERT_EQ(Hojas().pageCount(), 1);
+        EXPECT_EQ(Items("ProfCodigo").size(), c.profesiones ? ProfesionesEsperadas().size() : 0u);
+        // Heading and total stand over an empty list too.
+        EXPECT_EQ(Items("ProfCab").size(), 1u);
+        EXPECT_EQ(Texto("ProfTotalCant"), c.profesiones ? "20" : "0");
+        const bool doctor = std::string(c.doctor) == "DO", master = std::string(c.master) == "MA",
+                   espec = std::string(c.espec) == "ES";
+        EXPECT_EQ(Texto("Capa1").substr(Texto("Capa1").find_first_not_of(' ')), doctor ? "1" : "0");
+        EXPECT_EQ(Texto("Capa2c").substr(Texto("Capa2c").find_first_not_of(' ')),
+                  master ? "4" : "0");
+        EXPECT_EQ(Texto("Capa3c").substr(Texto("Capa3c").find_first_not_of(' ')),
+                  espec ? "6" : "0");
+        // The education table does not read the modalities.
+        EXPECT_EQ(Texto("EduTotalT"), "65");
+    }
+    EXPECT_GT(db_.Scalar("SELECT COUNT(*) FROM fd_dplin"), 0);
+}
+
+// A research cost centre that is no number stops the preparation with the
+// conversion error; no page is left prepared.
+TEST_F(ComparativoReportTest, ACostCentreThatIsNoNumberEndsTheRunWithTheConversionError) {
+    for (const char* centro : {"5x0", "", "1e3", "5.1"}) {
+        f->EdtCosto2->SetText(centro);
+        try {
+            Correr();
+            ADD_FAILURE() << centro << ": prepared";
+        } catch (const rtl::EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'" + std::string(centro) + "' is not a valid integer value");
+        }
+        EXPECT_EQ(Hojas().pageCount(), 0) << centro;
+    }
+}
+
+// Enough professions for a second page: the rows go on under the page's own
+// header, whole, and the total and the training table follow them.
+class ComparativoDosPaginasTest : public ComparativoReportTest {
+protected:
+    ComparativoDosPaginasTest() : ComparativoReportTest(30) {}
+};
+
+TEST_F(ComparativoDosPaginasTest, ProfessionsThatDoNotFitGoOnAfterTheSecondPagesHeader) {
+    Correr();
+    ASSERT_EQ(Hojas().pageCount(), 2);
+    for (const char* cabecera : {"MemoTitulo", "MemoEmpresa", "MemoAnoproC", "MemoTarvel"}) {
+        auto v = Items(cabecera);
+        ASSERT_EQ(v.size(), 2u) << cabecera;
+        EXPECT_EQ(v[0].first, 0);
+        EXPECT_EQ(v[1].first, 1);
+    }
+    EXPECT_EQ(Items("MemoPagina")[1].second->text, "2");
+    const auto filas = Items("ProfCodigo");
+    ASSERT_EQ(filas.size(), ProfesionesEsperadas().size() + 30);
+    size_t enLaPrimera = 0;
+    for (const auto& [pagina, item] : filas) {
+        if (pagina == 0) ++enLaPrimera;
+        // No row crosses the page footer's room.
+        EXPECT_LE(item->rect.bottom(), 400.0 - 10 - 12 + 1e-6);
+    }
+    ASSERT_GT(enLaPrimera, 0u);
+    ASSERT_LT(enLaPrimera, filas.size());
+    // The first row of page 2 right under its page header.
+    EXPECT_EQ(filas[enLaPrimera].first, 1);
+    EXPECT_DOUBLE_EQ(filas[enLaPrimera].second->rect.top(), 10.0 + 26.0);
+    auto total = Items("ProfTotalCant");
+    ASSERT_EQ(total.size(), 1u);
+    EXPECT_EQ(total[0].first, 1);
+    EXPECT_EQ(total[0].second->text.toStdString(), "50");
+    EXPECT_EQ(Items("CapaTotalAno")[0].first, 1);
+    // The PDF has both pages at 400 mm, each with its header.
+    const QString pdf = Exportar("PDF", "dos.pdf");
+    const QString info = Ejecutar("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\b"))) << info.toStdString();
+    EXPECT_TRUE(info.contains("612 x 1134 pts")) << info.toStdString();
+    const QString texto = Ejecutar("pdftotext", {"-layout", "-f", "2", "-l", "2", pdf, "-"});
+    EXPECT_TRUE(texto.contains("Personal Ocupado Promedio Comparativo")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("Página :\\s+2"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("TOTAL EMPLEADOS\\s+50"))) << texto.toStdString();
+}
+
+TEST_F(ComparativoReportTest, FitsOnePageOf400Millimetres) {
+    Correr();
+    const QString info = Ejecutar("pdfinfo", {Exportar("PDF", "una.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
+    EXPECT_TRUE(info.contains("612 x 1134 pts")) << info.toStdString();
+    const report::ReportTemplate& t = rpt_.reportTemplate();
+    EXPECT_EQ(t.page.paperCode, 256);
+    EXPECT_DOUBLE_EQ(t.page.widthMm, 215.9);
+    EXPECT_DOUBLE_EQ(t.page.heightMm, 400.0);
+    for (double margen :
+         {t.page.marginLeft, t.page.marginTop, t.page.marginRight, t.page.marginBottom})
+        EXPECT_DOUBLE_EQ(margen, 10.0);
+}
+
 } // namespace
