@@ -37,7 +37,7 @@ struct Fixture {
             tmp = std::make_unique<testing_support::TempDb>(ddl);
             path = tmp->path();
         }
-        server = std::make_shared<appserver::AppServer>(appserver::OpenSqlite(path, true));
+        server = std::make_shared<appserver::AppServer>(sql::OpenSqlite(path, true));
         conn.SetServer(server);
         q.Name = "QryNmCarelDi";
         q.RemoteServer = &conn;

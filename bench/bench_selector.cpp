@@ -11,6 +11,7 @@
 #include "platform/tarvelctl/Xscmcod.h"
 #include "platform/tarvelproc/Ugnproce.h"
 #include "platform/tarvelproc/application.h"
+#include "platform/tarvelproc/session.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "survey/DNmRuvex.h"
@@ -19,8 +20,12 @@
 
 namespace {
 
+// The window's server, kept here to count its requests (the window reaches it
+// through the remote interface only).
+std::shared_ptr<appserver::AppServer> gServidor;
+
 uint64_t Peticiones() {
-    return FrmNmRuvex->DCOMCnction.AppServer().RequestCount();
+    return gServidor->RequestCount();
 }
 
 void Contar(benchmark::State& state, uint64_t antes) {
@@ -74,6 +79,8 @@ int main(int argc, char** argv) {
     a.CreateForm(DtmNmRuvex);
     a.CreateForm(DtmGnLibre);
     a.CreateForm(FrmNmRuvex);
+    gServidor = ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas);
+    FrmNmRuvex->DCOMCnction.SetServer(gServidor);
     FrmNmRuvex->show();
     QApplication::processEvents();
 
@@ -89,5 +96,6 @@ int main(int argc, char** argv) {
     DtmGnLibre = nullptr;
     a.Free(DtmNmRuvex);
     DtmNmRuvex = nullptr;
+    gServidor.reset();
     return mensajes.Messages().empty() ? 0 : 1;
 }

@@ -1,1 +1,1 @@
-tarvel_bench(reconsultar SOURCES bench_reconsultar.cpp LIBS tarvel_common)
+tarvel_bench(reconsultar SOURCES bench_reconsultar.cpp LIBS tarvel_common tarvel_appserver)

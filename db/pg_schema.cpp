@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "db/schema.h"
-#include "platform/appserver/pg_ddl.h"
+#include "platform/sql/pg_ddl.h"
 
 namespace db {
 
 const std::string& PostgresSchemaSql() {
-    static const std::string text = appserver::PostgresDdl(SchemaSql());
+    static const std::string text = sql::PostgresDdl(SchemaSql());
     return text;
 }
 

@@ -103,6 +103,7 @@ TDtmNmRuvex::TDtmNmRuvex() {
     for (SClientDataSet* q : remote_)
         q->Owner = this;
     CrearFiltros();
+    CrearReportes();
 }
 
 TDtmNmRuvex::~TDtmNmRuvex() = default;

@@ -10,11 +10,8 @@
 #include "platform/data/remote.h"
 #include "platform/report/dataset_cursor.h"
 #include "platform/report/pdf_exporter.h"
+#include "platform/report/report.h"
 #include "platform/report/xls_exporter.h"
-
-namespace report {
-class Report;
-}
 
 // A dataset as the report layouts know it: by its user name, and with the
 // field names they may use (none declared: every field under its own name).
@@ -179,8 +176,22 @@ public:
     void frxRptComparativoGetValue(const std::string& VarName, rtl::Variant& Value);
     // --- end of monthly sample and comparison variables --------------------
 
+    // --- the three reports -------------------------------------------------
+    // Each report's template comes from the module's resources
+    // (":/survey/reports/<name>.xml"); its datasets, variable callback,
+    // before-print handlers and preview settings are bound once, by
+    // CrearReportes. Declared after every dataset they read.
+    report::Report frxRptPersonal;    // "MUESTRA MENSUAL MANUFACTURERA"
+    report::Report frxReportEncuesta; // "ENCUESTA ANUAL MANUFACTURERA"
+    report::Report frxRptComparativo; // "Personal Ocupado Promedio Comparativo"
+    // Where the reports' script procedures are bound to their band events,
+    // by the handler names the templates give (beforePrint="...").
+    void AsignarManejadores();
+    // --- end of the three reports ------------------------------------------
+
 private:
     void CrearFiltros();
+    void CrearReportes();
     void CrearEmpresa();
     void CrearCatalogos();
     data::SDCOMConnection* conexion_ = nullptr;

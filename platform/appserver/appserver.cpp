@@ -58,7 +58,7 @@ const std::vector<std::string>& KnownProviders() {
     return names;
 }
 
-AppServer::AppServer(std::shared_ptr<Backend> backend) : backend_(std::move(backend)) {
+AppServer::AppServer(std::shared_ptr<sql::Backend> backend) : backend_(std::move(backend)) {
     if (!backend_) throw EDatabaseError("Application server without a database");
     for (const auto& name : KnownProviders())
         RegisterProvider(name);
@@ -78,8 +78,8 @@ void AppServer::RegisterProvider(const std::string& name, const std::string& own
     providers_[rtl::UpperCase(name)] = ownCommandText;
 }
 
-ResultSet AppServer::RunProvider(const std::string& provider, const std::string& commandText,
-                                 const std::vector<BoundParam>& params) {
+sql::ResultSet AppServer::RunProvider(const std::string& provider, const std::string& commandText,
+                                      const std::vector<sql::BoundParam>& params) {
     ++requests_;
     auto it = providers_.find(rtl::UpperCase(provider));
     if (it == providers_.end())

@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/appserver/backend.h"
+#include "platform/data/iappserver.h"
+#include "platform/sql/backend.h"
 
 namespace appserver {
 
-class AppServer {
+class AppServer : public data::IAppServer {
 public:
     // The backend must be read-only for the providers.
-    explicit AppServer(std::shared_ptr<Backend> backend);
+    explicit AppServer(std::shared_ptr<sql::Backend> backend);
 
-    Backend& backend() { return *backend_; }
+    sql::Backend& backend() { return *backend_; }
 
     // Providers. The known ones are registered at construction.
     bool HasProvider(const std::string& name) const;
@@ -26,21 +27,21 @@ public:
     // Runs the provider's statement: the client's command text, or the
     // provider's own when the client sends none. An unknown provider and a
     // statement the database rejects are EDatabaseError naming the provider.
-    ResultSet RunProvider(const std::string& provider, const std::string& commandText,
-                          const std::vector<BoundParam>& params);
+    sql::ResultSet RunProvider(const std::string& provider, const std::string& commandText,
+                               const std::vector<sql::BoundParam>& params) override;
 
     // Server methods, arguments in and out by position.
     using Method = std::function<rtl::Variant(std::vector<rtl::Variant>& args)>;
     void RegisterMethod(const std::string& name, Method method);
     bool HasMethod(const std::string& name) const;
-    rtl::Variant Call(const std::string& name, std::vector<rtl::Variant>& args);
+    rtl::Variant Call(const std::string& name, std::vector<rtl::Variant>& args) override;
 
     // Requests that reached the server (provider runs and method calls).
     uint64_t RequestCount() const { return requests_; }
     void ResetRequestCount() { requests_ = 0; }
 
 private:
-    std::shared_ptr<Backend> backend_;
+    std::shared_ptr<sql::Backend> backend_;
     std::map<std::string, std::string> providers_; // upper-cased name -> own command text
     std::map<std::string, Method> methods_;        // upper-cased name
     uint64_t requests_ = 0;

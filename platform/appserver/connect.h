@@ -17,7 +17,4 @@ namespace appserver {
 std::shared_ptr<AppServer> ConnectPostgres(const std::string& database, const std::string& server,
                                            const std::string& user, const std::string& password);
 
-// "host:port" of a session's server argument; false when it is malformed.
-bool ParseServerAddress(const std::string& server, std::string& host, int& port);
-
 } // namespace appserver

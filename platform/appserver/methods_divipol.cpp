@@ -11,17 +11,18 @@ using rtl::Variant;
 
 const char* const kNoExiste = "NO EXISTE";
 
-std::string Nombre(Backend& db, const std::string& sql, const std::vector<BoundParam>& params) {
-    ResultSet rs = db.Query(sql, params);
+std::string Nombre(sql::Backend& db, const std::string& sql,
+                   const std::vector<sql::BoundParam>& params) {
+    sql::ResultSet rs = db.Query(sql, params);
     if (rs.rows.empty() || rs.rows[0].empty()) return kNoExiste;
     return rs.rows[0][0].ToString();
 }
 
-BoundParam Codigo(const char* name, int32_t value) {
-    return {name, data::FieldType::SmallInt, Variant(value)};
+sql::BoundParam Codigo(const char* name, int32_t value) {
+    return {name, sql::FieldType::SmallInt, Variant(value)};
 }
 
-Variant DiviPol(Backend& db, std::vector<Variant>& args) {
+Variant DiviPol(sql::Backend& db, std::vector<Variant>& args) {
     if (args.size() < 3) throw rtl::Exception("DiviPol: se esperan tres argumentos");
     try {
         const Variant& entrada = args[0];

@@ -22,7 +22,7 @@ void Comillas(std::string& out, const std::string& s) {
     out.push_back('"');
 }
 
-Variant BuscarPathProgramaArreglo(Backend& db, std::vector<Variant>& args) {
+Variant BuscarPathProgramaArreglo(sql::Backend& db, std::vector<Variant>& args) {
     if (args.size() < 5)
         throw rtl::Exception("BuscarPathProgramaArreglo: se esperan cinco argumentos");
     const Variant& entrada = args[0];
@@ -40,8 +40,8 @@ Variant BuscarPathProgramaArreglo(Backend& db, std::vector<Variant>& args) {
         const std::string codigo = rtl::Trim(programas[i]);
         auto it = rutas.find(codigo);
         if (it == rutas.end()) {
-            ResultSet rs = db.Query("SELECT RUT_PROG FROM gn_progr WHERE COD_PROG = :COD_PROG",
-                                    {{"COD_PROG", data::FieldType::String, Variant(codigo)}});
+            sql::ResultSet rs = db.Query("SELECT RUT_PROG FROM gn_progr WHERE COD_PROG = :COD_PROG",
+                                         {{"COD_PROG", sql::FieldType::String, Variant(codigo)}});
             std::string ruta;
             if (!rs.rows.empty() && !rs.rows[0].empty()) ruta = rtl::Trim(rs.rows[0][0].ToString());
             it = rutas.emplace(codigo, ruta).first;

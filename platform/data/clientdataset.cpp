@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/appserver/backend.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
 
 namespace data {
 
@@ -207,7 +207,7 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
     auto tags = Tags(packet);
     if (tags.empty() || tags.front().name != "DATAPACKET")
         throw EDatabaseError(Name + ": Invalid data packet");
-    appserver::ResultSet rs;
+    sql::ResultSet rs;
     bool inRows = false;
     for (const auto& t : tags) {
         if (t.name == "FIELD" && !t.closing) {
@@ -231,7 +231,7 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
     if (rs.columns.empty()) throw EDatabaseError(Name + ": Invalid data packet: no fields");
     Close();
     ClearFields();
-    pendingPacket_ = std::make_unique<appserver::ResultSet>(std::move(rs));
+    pendingPacket_ = std::make_unique<sql::ResultSet>(std::move(rs));
     Open();
 }
 

@@ -26,7 +26,7 @@ protected:
     void DoOpen() override;
 
 private:
-    std::unique_ptr<appserver::ResultSet> pendingPacket_;
+    std::unique_ptr<sql::ResultSet> pendingPacket_;
 };
 
 } // namespace data

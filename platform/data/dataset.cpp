@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/appserver/backend.h"
 #include "platform/data/datasource.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
 
 namespace data {
 
@@ -199,7 +199,7 @@ void TDataSet::Refresh() {
     Open();
 }
 
-void TDataSet::LoadResult(appserver::ResultSet&& rs) {
+void TDataSet::LoadResult(sql::ResultSet&& rs) {
     std::vector<int> colOfSlot; // for each data slot, its column
     if (persistent_) {
         colOfSlot.assign(static_cast<size_t>(dataSlots_), -1);

@@ -10,7 +10,7 @@
 #include "platform/data/field.h"
 #include "platform/rtl/variant.h"
 
-namespace appserver {
+namespace sql {
 struct ResultSet;
 }
 
@@ -112,7 +112,7 @@ protected:
     virtual void DoClose() {}
     // Binds the fields to the columns (declared fields by name, or new fields
     // from the columns) and takes the rows.
-    void LoadResult(appserver::ResultSet&& result);
+    void LoadResult(sql::ResultSet&& result);
     // For in-memory datasets: fields are the declared ones, rows start empty.
     void LoadEmpty();
     // Drops every field (the dataset must be closed).

@@ -2,10 +2,20 @@
 // A field of a dataset: a typed column of its current row.
 #include <string>
 
-#include "platform/data/fieldtype.h"
 #include "platform/rtl/variant.h"
+#include "platform/sql/fieldtype.h"
 
 namespace data {
+
+// A field's type is the type of the column it holds (the database layer maps
+// each backend's column types onto it); datasets speak of it as their own.
+using sql::FieldType;
+using sql::FieldTypeName;
+using sql::IsFloatType;
+using sql::IsIntegerType;
+using sql::IsTextType;
+
+enum class FieldKind : uint8_t { Data, Calculated };
 
 class TDataSet;
 

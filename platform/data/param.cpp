@@ -1,8 +1,8 @@
 #include "platform/data/param.h"
 
-#include "platform/appserver/sqltext.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/sqltext.h"
 
 namespace data {
 
@@ -120,7 +120,7 @@ TParam& TParams::Add(const std::string& name, FieldType type, ParamType kind) {
 
 void TParams::ParseSQL(const std::string& sql) {
     std::vector<std::unique_ptr<TParam>> next;
-    for (const auto& name : appserver::ParamNames(sql)) {
+    for (const auto& name : sql::ParamNames(sql)) {
         std::unique_ptr<TParam> kept;
         for (auto& p : items_)
             if (p && rtl::SameText(p->Name(), name)) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/fieldtype.h"
+#include "platform/data/field.h"
 #include "platform/rtl/variant.h"
 
 namespace data {

@@ -1,9 +1,9 @@
 #include "platform/data/query.h"
 
-#include "platform/appserver/backend.h"
-#include "platform/appserver/connect.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
+#include "platform/sql/server_address.h"
 
 namespace data {
 
@@ -19,13 +19,13 @@ void SDatabase::Open() {
     if (DriverID.empty() || rtl::SameText(DriverID, "SQLite")) {
         std::string path = param("Database");
         if (path.empty()) throw rtl::EDatabaseError(Name + ": no database file given");
-        backend_ = appserver::OpenSqlite(path, false);
+        backend_ = sql::OpenSqlite(path, false);
     } else if (rtl::SameText(DriverID, "PG")) {
         // Server is "host" or "host:port"; a Port parameter wins.
-        appserver::PgConnectInfo info;
+        sql::PgConnectInfo info;
         std::string server = param("Server");
         if (server.empty()) server = "localhost";
-        if (!appserver::ParseServerAddress(server, info.host, info.port))
+        if (!sql::ParseServerAddress(server, info.host, info.port))
             throw rtl::EDatabaseError(Name + ": server \"" + server +
                                       "\" is not of the form host:port");
         std::string port = param("Port");
@@ -41,7 +41,7 @@ void SDatabase::Open() {
         if (info.database.empty()) throw rtl::EDatabaseError(Name + ": no database given");
         info.user = param("User_Name");
         info.password = param("Password");
-        backend_ = appserver::OpenPostgres(info, false);
+        backend_ = sql::OpenPostgres(info, false);
     } else {
         throw rtl::EDatabaseError(Name + ": database driver \"" + DriverID + "\" is not available");
     }
@@ -52,12 +52,12 @@ void SDatabase::Close() {
     backend_.reset();
 }
 
-void SDatabase::Attach(std::shared_ptr<appserver::Backend> backend) {
+void SDatabase::Attach(std::shared_ptr<sql::Backend> backend) {
     backend_ = std::move(backend);
     if (AfterConnect) AfterConnect(*this);
 }
 
-appserver::Backend& SDatabase::Backend() {
+sql::Backend& SDatabase::Backend() {
     Open();
     return *backend_;
 }
@@ -99,8 +99,8 @@ void SQuery::SqlChanged() {
 }
 
 namespace {
-std::vector<appserver::BoundParam> Bound(const TParams& params) {
-    std::vector<appserver::BoundParam> r;
+std::vector<sql::BoundParam> Bound(const TParams& params) {
+    std::vector<sql::BoundParam> r;
     for (int i = 0; i < params.Count(); ++i)
         r.push_back({params[i].Name(), params[i].DataType(), params[i].Value()});
     return r;

@@ -10,7 +10,7 @@
 #include "platform/data/param.h"
 #include "platform/rtl/stringlist.h"
 
-namespace appserver {
+namespace sql {
 class Backend;
 }
 
@@ -34,14 +34,14 @@ public:
     void Open();
     void Close();
     // Uses an existing backend (tests, or a connection shared with the server).
-    void Attach(std::shared_ptr<appserver::Backend> backend);
-    appserver::Backend& Backend();
+    void Attach(std::shared_ptr<sql::Backend> backend);
+    sql::Backend& Backend();
     void ExecSQL(const std::string& sql);
     // The driver identifier of the open connection.
     std::string ActualDriverID() const;
 
 private:
-    std::shared_ptr<appserver::Backend> backend_;
+    std::shared_ptr<sql::Backend> backend_;
 };
 
 class SQuery : public TDataSet {

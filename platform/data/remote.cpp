@@ -1,20 +1,25 @@
 #include "platform/data/remote.h"
 
-#include "platform/appserver/appserver.h"
 #include "platform/rtl/exceptions.h"
 
 namespace data {
 
-appserver::AppServer& SDCOMConnection::AppServer() const {
+IAppServer& SDCOMConnection::Server() const {
     if (!server_)
         throw rtl::EDatabaseError("Remote connection " + Name +
                                   " is not connected to an application server");
     return *server_;
 }
 
+sql::ResultSet SDCOMConnection::RunProvider(const std::string& provider,
+                                            const std::string& commandText,
+                                            const std::vector<sql::BoundParam>& params) const {
+    return Server().RunProvider(provider, commandText, params);
+}
+
 rtl::Variant SDCOMConnection::Call(const std::string& method,
                                    std::vector<rtl::Variant>& args) const {
-    return AppServer().Call(method, args);
+    return Server().Call(method, args);
 }
 
 void SClientDataSet::SetCommandText(const std::string& text) {
@@ -35,13 +40,13 @@ void SClientDataSet::SetSQL(const std::vector<std::string>& lines) {
 void SClientDataSet::DoOpen() {
     if (!RemoteServer) throw rtl::EDatabaseError(Name + ": Missing remote server");
     if (ProviderName.empty()) throw rtl::EDatabaseError(Name + ": Missing data provider");
-    std::vector<appserver::BoundParam> bound;
+    std::vector<sql::BoundParam> bound;
     bound.reserve(static_cast<size_t>(Params.Count()));
     for (int i = 0; i < Params.Count(); ++i) {
         const TParam& p = Params[i];
         bound.push_back({p.Name(), p.DataType(), p.Value()});
     }
-    LoadResult(RemoteServer->AppServer().RunProvider(ProviderName, commandText_, bound));
+    LoadResult(RemoteServer->RunProvider(ProviderName, commandText_, bound));
 }
 
 } // namespace data

@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "platform/data/dataset.h"
+#include "platform/data/iappserver.h"
 #include "platform/data/param.h"
 #include "platform/rtl/stringlist.h"
-
-namespace appserver {
-class AppServer;
-}
 
 namespace data {
 
@@ -20,25 +17,26 @@ namespace data {
 class SDCOMConnection {
 public:
     SDCOMConnection() = default;
-    explicit SDCOMConnection(std::shared_ptr<appserver::AppServer> server)
-        : server_(std::move(server)) {}
+    explicit SDCOMConnection(std::shared_ptr<IAppServer> server) : server_(std::move(server)) {}
 
     std::string Name;
     std::string ServerGUID;
     std::string ServerName;
 
     bool Connected() const { return server_ != nullptr; }
-    void SetServer(std::shared_ptr<appserver::AppServer> server) { server_ = std::move(server); }
-    // EDatabaseError when no server is set.
-    appserver::AppServer& AppServer() const;
-    std::shared_ptr<appserver::AppServer> SharedServer() const { return server_; }
+    void SetServer(std::shared_ptr<IAppServer> server) { server_ = std::move(server); }
 
+    // The rows of a provider (IAppServer::RunProvider). EDatabaseError when
+    // no server is set, as for Call.
+    sql::ResultSet RunProvider(const std::string& provider, const std::string& commandText,
+                               const std::vector<sql::BoundParam>& params) const;
     // Late-bound call of a server method; the arguments go in and come back
     // by reference.
     rtl::Variant Call(const std::string& method, std::vector<rtl::Variant>& args) const;
 
 private:
-    std::shared_ptr<appserver::AppServer> server_;
+    IAppServer& Server() const;
+    std::shared_ptr<IAppServer> server_;
 };
 
 class SClientDataSet : public TDataSet {

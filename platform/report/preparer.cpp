@@ -44,6 +44,11 @@ public:
         out_.title = QString::fromStdString(t_.name);
         out_.paperCode = t_.page.paperCode;
         out_.landscape = t_.page.landscape;
+        // The first page header prints before any data band walks its
+        // dataset; it shows the first row (the company on the layouts'
+        // heads), not where the last run left the cursor.
+        for (const auto& [name, ds] : b_.datasets)
+            if (ds) ds->first();
         newPage();
         for (const auto& band : t_.bands)
             printDataBand(*band);

@@ -1,5 +1,7 @@
 #include "platform/report/preview_dialog.h"
 
+#include <cstdio>
+
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -272,6 +274,16 @@ void PreviewDialog::runExport(const std::string& exporter, const QString& path) 
 
 void PreviewDialog::exportTo(const std::string& exporter, const QString& path) {
     runExport(exporter, path);
+}
+
+bool PreviewDialog::exportTo(const QString& format, const QString& file) {
+    try {
+        exportTo(format.toUpper().toStdString(), file);
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
 }
 
 ReportExporter* PreviewDialog::quickExporterFor(const QString& path) {

@@ -42,6 +42,13 @@ public:
     // Writes the prepared pages with a registered exporter, showing progress
     // when a display is there, overwriting without asking.
     void exportTo(const std::string& exporter, const QString& path);
+    void exportTo(const char* exporter, const QString& path) {
+        exportTo(std::string(exporter), path);
+    }
+    // The same for the host's scripts: the exporter by name in any case
+    // ("pdf", "xls"); false, with the reason on standard error, when there is
+    // no such exporter or the file cannot be written.
+    Q_INVOKABLE bool exportTo(const QString& format, const QString& file);
     // Quick export: the registered exporter whose suffix the path has ("xls"
     // writes a spreadsheet), else the first one (PDF).
     void quickExport(const QString& path);

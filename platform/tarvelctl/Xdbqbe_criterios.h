@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/fieldtype.h"
+#include "platform/data/field.h"
 
 namespace tarvelctl {
 

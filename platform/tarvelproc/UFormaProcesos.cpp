@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 
+#include "platform/appserver/appserver.h"
 #include "platform/data/field.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"

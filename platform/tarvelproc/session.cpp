@@ -19,7 +19,7 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw rtl::EDatabaseError("Payroll database not found: " + path);
-    std::shared_ptr<appserver::Backend> backend = appserver::OpenSqlite(path, /*readOnly=*/true);
+    std::shared_ptr<sql::Backend> backend = sql::OpenSqlite(path, /*readOnly=*/true);
     // Opening is lazy in SQLite: read the schema now, so that a file that is
     // no database fails at load with its name, not at the first query.
     try {

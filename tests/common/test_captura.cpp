@@ -76,8 +76,7 @@ protected:
               "INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES (2, 'Z9', 'Otra')",
           }),
           boton(nullptr, "BtnCargo") {
-        conn.SetServer(
-            std::make_shared<appserver::AppServer>(appserver::OpenSqlite(db.path(), true)));
+        conn.SetServer(std::make_shared<appserver::AppServer>(sql::OpenSqlite(db.path(), true)));
         Captura = new TCaptura;
         boton.Conexion = &conn;
         boton.Titulo = "Cargos";

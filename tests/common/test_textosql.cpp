@@ -78,7 +78,7 @@ protected:
             "INSERT INTO nm_contr VALUES (1, 10, 'GAMMA')",
             "INSERT INTO nm_contr VALUES (1, 30, 'ALFA')",
         });
-        db.Attach(appserver::OpenSqlite(tdb->path(), false));
+        db.Attach(sql::OpenSqlite(tdb->path(), false));
         q.Name = "QryContr";
         q.Connection = &db;
         q.SetSQL(

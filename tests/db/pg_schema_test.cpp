@@ -68,7 +68,7 @@ protected:
     testing_support::TempDb sqlite{{}};
     std::string sqlitePath;
     PGconn* conn = nullptr;
-    appserver::PgConnectInfo info;
+    sql::PgConnectInfo info;
     std::string port;
     std::vector<const char*> values;
 };
@@ -76,7 +76,7 @@ protected:
 TEST_F(PgSchemaOnServer, BothFormsDeclareTheSameTablesColumnsAndFieldTypes) {
     CreateSqlite();
     db::CreatePostgresSchema(conn);
-    auto lite = appserver::OpenSqlite(sqlitePath, true);
+    auto lite = sql::OpenSqlite(sqlitePath, true);
     auto post = pg->OpenReadOnly();
     for (const auto& table : db::SchemaTables()) {
         auto a = lite->Query("select * from " + table + " where 1 = 0", {});

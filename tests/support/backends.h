@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/appserver/backend.h"
-#include "platform/appserver/pg_ddl.h"
+#include "platform/sql/backend.h"
+#include "platform/sql/pg_ddl.h"
 #include "tests/support/testdb.h"
 
 namespace testing_support {
@@ -24,8 +24,8 @@ namespace testing_support {
 class TestDatabase {
 public:
     virtual ~TestDatabase() = default;
-    virtual std::shared_ptr<appserver::Backend> OpenReadOnly() = 0;
-    virtual std::shared_ptr<appserver::Backend> OpenReadWrite() = 0;
+    virtual std::shared_ptr<sql::Backend> OpenReadOnly() = 0;
+    virtual std::shared_ptr<sql::Backend> OpenReadWrite() = 0;
     virtual long long Scalar(const std::string& sql) = 0;
     virtual std::string Where() const = 0; // what messages name: the file or the database
 };
@@ -33,11 +33,11 @@ public:
 class SqliteTestDatabase : public TestDatabase {
 public:
     explicit SqliteTestDatabase(const std::vector<std::string>& ddl) : db_(ddl) {}
-    std::shared_ptr<appserver::Backend> OpenReadOnly() override {
-        return appserver::OpenSqlite(db_.path(), true);
+    std::shared_ptr<sql::Backend> OpenReadOnly() override {
+        return sql::OpenSqlite(db_.path(), true);
     }
-    std::shared_ptr<appserver::Backend> OpenReadWrite() override {
-        return appserver::OpenSqlite(db_.path(), false);
+    std::shared_ptr<sql::Backend> OpenReadWrite() override {
+        return sql::OpenSqlite(db_.path(), false);
     }
     long long Scalar(const std::string& sql) override { return db_.Scalar(sql); }
     std::string Where() const override { return db_.path(); }
@@ -53,8 +53,8 @@ inline std::string EnvOr(const char* name, const std::string& fallback) {
 }
 
 // The test server, from the environment; host empty when none is configured.
-inline appserver::PgConnectInfo PgTestServer(const std::string& database = "postgres") {
-    appserver::PgConnectInfo info;
+inline sql::PgConnectInfo PgTestServer(const std::string& database = "postgres") {
+    sql::PgConnectInfo info;
     info.host = EnvOr("TARVEL_PG_HOST", "");
     info.port = std::atoi(EnvOr("TARVEL_PG_PORT", "5432").c_str());
     info.user = EnvOr("TARVEL_PG_USER", "");
@@ -71,7 +71,7 @@ inline bool PgConfigured() {
 // beside the backend under test.
 class PgAdmin {
 public:
-    explicit PgAdmin(const appserver::PgConnectInfo& info) {
+    explicit PgAdmin(const sql::PgConnectInfo& info) {
         std::string port = std::to_string(info.port);
         const char* keys[] = {"host", "port", "dbname", "options", "user", "password", nullptr};
         const char* values[] = {info.host.c_str(),
@@ -145,7 +145,7 @@ public:
         try {
             check_ = std::make_unique<PgAdmin>(PgTestServer(name_));
             for (const auto& s : ddl)
-                check_->Exec(appserver::PostgresDdl(s));
+                check_->Exec(sql::PostgresDdl(s));
         } catch (...) {
             Drop();
             throw;
@@ -153,11 +153,11 @@ public:
     }
     ~PgTestDatabase() override { Drop(); }
 
-    std::shared_ptr<appserver::Backend> OpenReadOnly() override {
-        return appserver::OpenPostgres(PgTestServer(name_), true);
+    std::shared_ptr<sql::Backend> OpenReadOnly() override {
+        return sql::OpenPostgres(PgTestServer(name_), true);
     }
-    std::shared_ptr<appserver::Backend> OpenReadWrite() override {
-        return appserver::OpenPostgres(PgTestServer(name_), false);
+    std::shared_ptr<sql::Backend> OpenReadWrite() override {
+        return sql::OpenPostgres(PgTestServer(name_), false);
     }
     long long Scalar(const std::string& sql) override { return check_->Scalar(sql); }
     std::string Where() const override { return name_; }

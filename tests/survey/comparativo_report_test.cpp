@@ -23,7 +23,6 @@
 #include "platform/rtl/strutils.h"
 #include "survey/DNmRuvexSql.h"
 #include "tests/platform/xls/readers.h"
-#include "tests/support/paths.h"
 #include "tests/survey/ventana_fixture.h"
 
 namespace {
@@ -288,13 +287,10 @@ protected:
                                     {f->EdtEspec, "ES"}})
             edit->SetText(codigo);
         m = DtmNmRuvex;
-        rpt_.loadTemplate(QString::fromStdString(testing_support::SourceDir() +
-                                                 "/survey/reports/frxRptComparativo.xml"));
-        m->frxFormacion.Asignar(rpt_);
-        m->frxGnEmpre.Asignar(rpt_);
-        rpt_.setGetValue(
-            [this](const std::string& n, rtl::Variant& v) { m->frxRptComparativoGetValue(n, v); });
-        rpt_.setPrintTime(rtl::EncodeDate(2027, 2, 3) + rtl::EncodeTime(14, 5, 0, 0));
+        // The module's own report: its template from the resources, its datasets
+        // and callback bound as the data module binds them.
+        rpt_ = &m->frxRptComparativo;
+        rpt_->setPrintTime(rtl::EncodeDate(2027, 2, 3) + rtl::EncodeTime(14, 5, 0, 0));
     }
 
     // The comparison run: its windows, the professions list, the report.
@@ -321,10 +317,10 @@ protected:
             "     and c.fec_deja between " + survey_sql::Fecha(f->gDtFecCompaI) + " and " +
             survey_sql::Fecha(f->gDtFecCompaF) + "   GROUP BY  e.mod_acad, e.COD_PROF,b.sex_empl ");
         q.Open();
-        rpt_.prepareReport();
+        rpt_->prepareReport();
     }
 
-    const report::PreparedReport& Hojas() const { return rpt_.prepared(); }
+    const report::PreparedReport& Hojas() const { return rpt_->prepared(); }
 
     // Every print of one object: page and item.
     std::vector<std::pair<int, const report::PreparedItem*>> Items(const QString& nombre) const {
@@ -345,12 +341,12 @@ protected:
 
     QString Exportar(const char* formato, const char* archivo) {
         const QString ruta = dir_.filePath(archivo);
-        rpt_.exportTo(formato, ruta);
+        rpt_->exportTo(formato, ruta);
         return ruta;
     }
 
     TDtmNmRuvex* m = nullptr;
-    report::Report rpt_;
+    report::Report* rpt_ = nullptr;
     QTemporaryDir dir_;
 };
 
@@ -666,7 +662,7 @@ TEST_F(ComparativoReportTest, FitsOnePageOf400Millimetres) {
     const QString info = Ejecutar("pdfinfo", {Exportar("PDF", "una.pdf")});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
     EXPECT_TRUE(info.contains("612 x 1134 pts")) << info.toStdString();
-    const report::ReportTemplate& t = rpt_.reportTemplate();
+    const report::ReportTemplate& t = rpt_->reportTemplate();
     EXPECT_EQ(t.page.paperCode, 256);
     EXPECT_DOUBLE_EQ(t.page.widthMm, 215.9);
     EXPECT_DOUBLE_EQ(t.page.heightMm, 400.0);

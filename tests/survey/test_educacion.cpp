@@ -176,7 +176,8 @@ protected:
         f->show();
         QApplication::processEvents();
         ASSERT_EQ(f->gStCodEmpr, "1");
-        f->DCOMCnction.SetServer(std::make_shared<appserver::AppServer>(db_->OpenReadOnly()));
+        servidor_ = std::make_shared<appserver::AppServer>(db_->OpenReadOnly());
+        f->DCOMCnction.SetServer(servidor_);
         m = DtmNmRuvex;
     }
 
@@ -193,7 +194,7 @@ protected:
         rtl::ResetFormatSettings();
     }
 
-    uint64_t Peticiones() { return f->DCOMCnction.AppServer().RequestCount(); }
+    uint64_t Peticiones() { return servidor_->RequestCount(); }
     const std::string& Sentencia() const { return f->QryGeneral.CommandText(); }
 
     static rtl::TDateTime D(int y, int mo, int d) { return rtl::EncodeDate(y, mo, d); }
@@ -201,6 +202,7 @@ protected:
 
     testing_support::SchemaDb ventanaDb_;
     std::unique_ptr<testing_support::TestDatabase> db_;
+    std::shared_ptr<appserver::AppServer> servidor_;
     ui::MessageRecorder mensajes_;
     TFrmNmRuvex* f = nullptr;
     TDtmNmRuvex* m = nullptr;

@@ -100,9 +100,10 @@ protected:
                     ddl.insert(ddl.end(), rows.begin(), rows.end());
                 return ddl;
             }());
-            const appserver::PgConnectInfo s = testing_support::PgTestServer(pg_->name());
-            f->DCOMCnction.SetServer(appserver::ConnectPostgres(
-                pg_->name(), s.host + ":" + std::to_string(s.port), s.user, s.password));
+            const sql::PgConnectInfo s = testing_support::PgTestServer(pg_->name());
+            servidor_ = appserver::ConnectPostgres(
+                pg_->name(), s.host + ":" + std::to_string(s.port), s.user, s.password);
+            f->DCOMCnction.SetServer(servidor_);
         }
         f->gDtFechaIP = rtl::EncodeDate(2025, 1, 1);
         f->gDtFechaFP = rtl::EncodeDate(2025, 12, 31);

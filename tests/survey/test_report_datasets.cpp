@@ -60,7 +60,7 @@ TEST(SurveyReportDatasets, HeaderAndUnknownMunicipalityPrintThroughTheReportData
         "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
         "VALUES (3, NULL, 169, 76, 892, 0)",
     });
-    auto server = std::make_shared<appserver::AppServer>(appserver::OpenSqlite(db.path(), true));
+    auto server = std::make_shared<appserver::AppServer>(sql::OpenSqlite(db.path(), true));
     data::SDCOMConnection conn(server);
     TDtmGnLibre lib;
     DtmGnLibre = &lib;

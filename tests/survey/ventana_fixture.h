@@ -15,6 +15,7 @@
 #include "platform/tarvelctl/Xscmcod.h"
 #include "platform/tarvelproc/Ugnproce.h"
 #include "platform/tarvelproc/application.h"
+#include "platform/tarvelproc/session.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "survey/DNmRuvex.h"
@@ -62,6 +63,11 @@ protected:
         app.CreateForm(DtmGnLibre);
         app.CreateForm(FrmNmRuvex);
         f = FrmNmRuvex;
+        // The form reaches its server through the remote interface only; the
+        // test keeps a server of the same session of its own, to count the
+        // requests and to stand in for server methods.
+        servidor_ = ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas);
+        f->DCOMCnction.SetServer(servidor_);
         f->show();
         // The window chooses the session's company when it first shows.
         QApplication::processEvents();
@@ -80,7 +86,7 @@ protected:
         ResetSessionGlobals();
     }
 
-    appserver::AppServer& Servidor() { return f->DCOMCnction.AppServer(); }
+    appserver::AppServer& Servidor() { return *servidor_; }
     uint64_t Peticiones() { return Servidor().RequestCount(); }
 
     // The user types the whole text into the edit (one change).
@@ -91,6 +97,7 @@ protected:
     const std::vector<ui::MessageRequest>& Mensajes() const { return mensajes_.Messages(); }
 
     SchemaDb db_;
+    std::shared_ptr<appserver::AppServer> servidor_;
     ui::MessageRecorder mensajes_;
     TFrmNmRuvex* f = nullptr;
 

@@ -9,9 +9,9 @@
 #include "tests/support/backends.h"
 
 using appserver::AppServer;
-using appserver::BoundParam;
-using data::FieldType;
 using rtl::Variant;
+using sql::BoundParam;
+using sql::FieldType;
 using testing_support::MakeTestDatabase;
 using testing_support::TestDatabase;
 
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, AppServerTest,
 
 TEST(SqliteBackend, MissingOrUnreadableFileIsNamed) {
     try {
-        appserver::OpenSqlite("/nonexistent/dir/payroll.db", true);
+        sql::OpenSqlite("/nonexistent/dir/payroll.db", true);
         FAIL();
     } catch (const rtl::EDatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/dir/payroll.db"), std::string::npos);
@@ -213,7 +213,7 @@ TEST(SqliteBackend, MissingOrUnreadableFileIsNamed) {
     std::string junk = tmp.dir() + "/junk.db";
     std::ofstream(junk) << "this is not a database, just some text that is long enough........";
     try {
-        appserver::OpenSqlite(junk, true);
+        sql::OpenSqlite(junk, true);
         FAIL();
     } catch (const rtl::EDatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find(junk), std::string::npos) << e.what();

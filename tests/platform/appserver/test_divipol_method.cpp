@@ -21,7 +21,7 @@ protected:
             "INSERT INTO gn_divip VALUES (169, 5, 1, 3, 'SAN ANTONIO DE PRADO')",
             "INSERT INTO gn_divip VALUES (169, 5, 2, 0, 'L''ESPERANZA')",
         });
-        server = std::make_unique<appserver::AppServer>(appserver::OpenSqlite(db->path(), true));
+        server = std::make_unique<appserver::AppServer>(sql::OpenSqlite(db->path(), true));
     }
 
     // Calls the method as a remote client would: codes in, names and text back.
@@ -86,7 +86,7 @@ TEST_F(DiviPolMethodTest, BadCodesGiveAnErrorTextAndANonZeroResult) {
 TEST_F(DiviPolMethodTest, ADatabaseErrorComesBackAsText) {
     auto vacia = std::make_unique<testing_support::TempDb>(
         std::vector<std::string>{"CREATE TABLE otra (x INTEGER)"});
-    server = std::make_unique<appserver::AppServer>(appserver::OpenSqlite(vacia->path(), true));
+    server = std::make_unique<appserver::AppServer>(sql::OpenSqlite(vacia->path(), true));
     EXPECT_EQ(Llamar(Variant::Array({Variant(169)})).ToInt(), 1);
     EXPECT_NE(args[2].ToString().find("gn_paise"), std::string::npos) << args[2].ToString();
 }

@@ -6,13 +6,14 @@
 
 #include "platform/appserver/appserver.h"
 #include "platform/appserver/connect.h"
-#include "platform/appserver/pg_ddl.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/sql/pg_ddl.h"
+#include "platform/sql/server_address.h"
 #include "tests/support/backends.h"
 
-using appserver::PostgresDdl;
-using data::FieldType;
 using rtl::Variant;
+using sql::FieldType;
+using sql::PostgresDdl;
 using testing_support::PgConfigured;
 using testing_support::PgTestServer;
 
@@ -62,7 +63,7 @@ TEST(ServerAddress, HostAndPortOfTheSessionsServerArgument) {
     for (const auto& c : cases) {
         std::string host;
         int port = 0;
-        ASSERT_EQ(appserver::ParseServerAddress(c.in, host, port), c.ok) << c.in;
+        ASSERT_EQ(sql::ParseServerAddress(c.in, host, port), c.ok) << c.in;
         if (c.ok) {
             EXPECT_EQ(host, c.host) << c.in;
             EXPECT_EQ(port, c.port) << c.in;
@@ -87,9 +88,9 @@ TEST(SessionConnection, MalformedServerAndEmptyAliasAreClearErrors) {
 
 // Nothing listens on port 1 of the loopback: refused at once, no server needed.
 TEST(PostgresConnection, ServerThatDoesNotAnswerIsOneErrorWithoutThePassword) {
-    appserver::PgConnectInfo info{"127.0.0.1", 1, "nomina", "tarvel", "s3creto-Pw", 5};
+    sql::PgConnectInfo info{"127.0.0.1", 1, "nomina", "tarvel", "s3creto-Pw", 5};
     try {
-        appserver::OpenPostgres(info, true);
+        sql::OpenPostgres(info, true);
         FAIL();
     } catch (const rtl::EDatabaseError& e) {
         std::string m = e.what();
@@ -123,7 +124,7 @@ TEST_F(PgOnly, RefusedLoginAndMissingDatabaseAreOneErrorNamingTheDatabase) {
             info.password = "s3creto-Pw";
         }
         try {
-            appserver::OpenPostgres(info, true);
+            sql::OpenPostgres(info, true);
             ADD_FAILURE() << "connected";
         } catch (const rtl::EDatabaseError& e) {
             std::string m = e.what();
@@ -141,7 +142,7 @@ TEST_F(PgOnly, RefusedLoginAndMissingDatabaseAreOneErrorNamingTheDatabase) {
 TEST_F(PgOnly, ReportsItsDriverAndWhereItIsWithoutPassword) {
     auto info = PgTestServer(db->name());
     info.password = "s3creto-Pw";
-    auto b = appserver::OpenPostgres(info, true);
+    auto b = sql::OpenPostgres(info, true);
     EXPECT_EQ(b->DriverId(), "PG");
     EXPECT_EQ(b->Description(), "PostgreSQL database " + db->name() + " on " + info.host + ":" +
                                     std::to_string(info.port));
@@ -216,7 +217,7 @@ TEST_F(PgOnly, BinaryValuesTravelUnchanged) {
 TEST_F(PgOnly, PreparedStatementsSurviveDeallocateAndAlteredTables) {
     auto b = db->OpenReadWrite();
     const std::string sql = "select * from gn_empre where cod_empr = :C";
-    const std::vector<appserver::BoundParam> c1{{"C", FieldType::SmallInt, Variant(int16_t(1))}};
+    const std::vector<sql::BoundParam> c1{{"C", FieldType::SmallInt, Variant(int16_t(1))}};
     EXPECT_EQ(b->Query(sql, c1).rows.size(), 1u);
     b->Execute("DEALLOCATE ALL", {});
     EXPECT_EQ(b->Query(sql, c1).rows.size(), 1u);

@@ -18,8 +18,8 @@
 
 extern char** environ;
 
-using data::FieldType;
 using rtl::Variant;
+using sql::FieldType;
 using testing_support::EnvOr;
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/appserver/sqltext.h"
+#include "platform/sql/sqltext.h"
 
-using appserver::ParseNamedParams;
-using appserver::PlaceholderStyle;
+using sql::ParseNamedParams;
+using sql::PlaceholderStyle;
 
 struct MarkerCase {
     const char* sql;
@@ -30,15 +30,14 @@ TEST(NamedParams, MarkersOutsideLiteralsAndComments) {
         EXPECT_EQ(r.names, c.names) << c.sql;
     }
     EXPECT_EQ(ParseNamedParams("a=:P", PlaceholderStyle::Dollar).sql, "a=$1");
-    EXPECT_EQ(appserver::ParamNames("a=:P and b=:p and c=:Q"),
-              (std::vector<std::string>{"P", "Q"}));
+    EXPECT_EQ(sql::ParamNames("a=:P and b=:p and c=:Q"), (std::vector<std::string>{"P", "Q"}));
 }
 
 TEST(NamedParams, SeveralStatements) {
-    EXPECT_FALSE(appserver::HasSeveralStatements("select 1"));
-    EXPECT_FALSE(appserver::HasSeveralStatements("select 1;  \r\n"));
-    EXPECT_FALSE(appserver::HasSeveralStatements("select ';' from t"));
-    EXPECT_FALSE(appserver::HasSeveralStatements("select 1; -- done"));
-    EXPECT_TRUE(appserver::HasSeveralStatements("select 1; drop table t"));
-    EXPECT_TRUE(appserver::HasSeveralStatements("select 'x'';'; delete from t"));
+    EXPECT_FALSE(sql::HasSeveralStatements("select 1"));
+    EXPECT_FALSE(sql::HasSeveralStatements("select 1;  \r\n"));
+    EXPECT_FALSE(sql::HasSeveralStatements("select ';' from t"));
+    EXPECT_FALSE(sql::HasSeveralStatements("select 1; -- done"));
+    EXPECT_TRUE(sql::HasSeveralStatements("select 1; drop table t"));
+    EXPECT_TRUE(sql::HasSeveralStatements("select 'x'';'; delete from t"));
 }

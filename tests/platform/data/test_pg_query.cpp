@@ -21,7 +21,7 @@ protected:
         server = testing_support::PgTestServer(db->name());
     }
     std::unique_ptr<testing_support::PgTestDatabase> db;
-    appserver::PgConnectInfo server;
+    sql::PgConnectInfo server;
 };
 
 TEST_F(PgDirect, OpensFromItsParametersAndReportsDriverPG) {

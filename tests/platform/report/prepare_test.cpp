@@ -168,6 +168,19 @@ TEST(Prepare, PageHeaderAndFooterOnEveryPageAndRowsBreakBetweenPages) {
     EXPECT_EQ(rows[19].second->text, "20");
 }
 
+TEST(Prepare, ThePageHeaderShowsTheFirstRowAgainInTheNextRun) {
+    Fixture f(
+        R"(<pageHeader name="PH" height="10"><text name="Cab" w="50" h="5" text="[Q.txt]"/></pageHeader>
+                 <masterData name="M" dataset="Q" height="10"><text name="Row" w="50" h="10" text="[Q.n]"/></masterData>)");
+    f.addRows(2);
+    for (int run = 1; run <= 2; ++run) {
+        // The first run leaves the cursor past the last row.
+        f.rpt.prepareReport();
+        EXPECT_EQ(textOf(f.rpt.prepared(), "Cab"), "fila 1") << "run " << run;
+        EXPECT_TRUE(f.rows.eof());
+    }
+}
+
 TEST(Prepare, EmptyDatasetPrintsNeitherBandNorItsHeaderAndFooter) {
     Fixture f(
         R"(<pageHeader name="PH" height="10"><text name="Cab" w="50" h="5" text="cabecera"/></pageHeader>

@@ -47,6 +47,27 @@ TEST(Preview, ZoomNavigateFindExportSaveAndLoad) {
     // Overwritten without asking.
     dlg.exportTo("PDF", dir.filePath("a.pdf"));
 
+    // The host's scripts name the format in any case, by the invokable method.
+    struct Caso {
+        const char* formato;
+        QString archivo;
+        bool escrito;
+    };
+    const Caso casos[] = {
+        {"pdf", dir.filePath("c.pdf"), true},
+        {"xls", dir.filePath("c.xls"), true},
+        {"doc", dir.filePath("c.doc"), false},
+        {"pdf", dir.filePath("no/existe/c.pdf"), false},
+    };
+    for (const Caso& c : casos) {
+        bool ok = !c.escrito;
+        ASSERT_TRUE(QMetaObject::invokeMethod(
+            &dlg, "exportTo", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
+            Q_ARG(QString, QString(c.formato)), Q_ARG(QString, c.archivo)));
+        EXPECT_EQ(ok, c.escrito) << c.formato << " " << c.archivo.toStdString();
+        EXPECT_EQ(QFile::exists(c.archivo), c.escrito) << c.archivo.toStdString();
+    }
+
     // Printing goes through the same painter; a PDF printer stands for paper.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

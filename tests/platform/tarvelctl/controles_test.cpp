@@ -35,8 +35,7 @@ const std::vector<std::string> kCargos = {
 class RemoteFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        cnx_.SetServer(
-            std::make_shared<appserver::AppServer>(appserver::OpenSqlite(db_.path(), true)));
+        cnx_.SetServer(std::make_shared<appserver::AppServer>(sql::OpenSqlite(db_.path(), true)));
         cds_.RemoteServer = &cnx_;
         cds_.ProviderName = "DtsPTemporal";
     }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace appserver {
+namespace sql {
 
 struct ParsedStatement {
     std::string sql;                // the text with each marker replaced
@@ -24,4 +24,4 @@ std::vector<std::string> ParamNames(const std::string& sql);
 // blanks and comments after a ";" outside literals).
 bool HasSeveralStatements(const std::string& sql);
 
-} // namespace appserver
+} // namespace sql

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/fieldtype.h"
 #include "platform/rtl/variant.h"
+#include "platform/sql/fieldtype.h"
 
-namespace appserver {
+namespace sql {
 
 struct Column {
     std::string name;
-    data::FieldType type = data::FieldType::Unknown;
+    FieldType type = FieldType::Unknown;
     int size = 0;
 };
 
@@ -26,7 +26,7 @@ struct ResultSet {
 // database, never written into the text.
 struct BoundParam {
     std::string name;
-    data::FieldType type = data::FieldType::Unknown;
+    FieldType type = FieldType::Unknown;
     rtl::Variant value;
 };
 
@@ -69,4 +69,4 @@ struct PgConnectInfo {
 // statement.
 std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly);
 
-} // namespace appserver
+} // namespace sql

@@ -1,8 +1,8 @@
-#include "platform/appserver/pg_ddl.h"
+#include "platform/sql/pg_ddl.h"
 
 #include <cctype>
 
-namespace appserver {
+namespace sql {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::string PostgresDdl(const std::string& sql) {
     return out;
 }
 
-} // namespace appserver
+} // namespace sql

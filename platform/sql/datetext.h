@@ -2,7 +2,7 @@
 // Dates as the backends exchange them with the databases: ISO text.
 #include <string>
 
-namespace appserver {
+namespace sql {
 
 // "YYYY-MM-DD[ HH:MM:SS[.fff…]]" (a "T" may stand for the blank), or
 // "HH:MM:SS[.fff…]" when timeOnly; false for text that is no such date.
@@ -12,4 +12,4 @@ bool ParseDateTimeText(const char* s, bool timeOnly, double& out);
 // day is not midnight.
 std::string DateTimeText(double dt, bool dateOnly);
 
-} // namespace appserver
+} // namespace sql

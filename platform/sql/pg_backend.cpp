@@ -17,16 +17,15 @@
 #include <deque>
 #include <unordered_map>
 
-#include "platform/appserver/backend.h"
-#include "platform/appserver/datetext.h"
-#include "platform/appserver/sqltext.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
+#include "platform/sql/datetext.h"
+#include "platform/sql/sqltext.h"
 
-namespace appserver {
+namespace sql {
 
-using data::FieldType;
 using rtl::EDatabaseError;
 using rtl::Variant;
 
@@ -641,4 +640,4 @@ std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly) 
     return std::make_unique<PgBackend>(info, readOnly);
 }
 
-} // namespace appserver
+} // namespace sql

@@ -3,7 +3,7 @@
 // accepts.
 #include <string>
 
-namespace appserver {
+namespace sql {
 
 // Rewrites portable SQL (what SQLite and PostgreSQL both read, plus SQLite's
 // binary type and literals) for PostgreSQL: the type BLOB becomes BYTEA and a
@@ -12,4 +12,4 @@ namespace appserver {
 // PRECISION, NUMERIC(p,s), CHAR(n), DATE, TIMESTAMP, TEXT) is the same on both.
 std::string PostgresDdl(const std::string& portableSql);
 
-} // namespace appserver
+} // namespace sql

@@ -1,4 +1,4 @@
-#include "platform/appserver/datetext.h"
+#include "platform/sql/datetext.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "platform/rtl/datetime.h"
 
-namespace appserver {
+namespace sql {
 
 bool ParseDateTimeText(const char* s, bool timeOnly, double& out) {
     int y = 0, m = 0, d = 0, h = 0, n = 0;
@@ -45,4 +45,4 @@ std::string DateTimeText(double dt, bool dateOnly) {
     return buf;
 }
 
-} // namespace appserver
+} // namespace sql

@@ -1,10 +1,10 @@
-#include "platform/appserver/sqltext.h"
+#include "platform/sql/sqltext.h"
 
 #include <cctype>
 
 #include "platform/rtl/strutils.h"
 
-namespace appserver {
+namespace sql {
 
 namespace {
 
@@ -124,4 +124,4 @@ bool HasSeveralStatements(const std::string& sql) {
     return several;
 }
 
-} // namespace appserver
+} // namespace sql

@@ -1,6 +1,6 @@
-#include "platform/data/fieldtype.h"
+#include "platform/sql/fieldtype.h"
 
-namespace data {
+namespace sql {
 
 const char* FieldTypeName(FieldType t) {
     switch (t) {
@@ -78,4 +78,4 @@ bool IsFloatType(FieldType t) {
            t == FieldType::BCD;
 }
 
-} // namespace data
+} // namespace sql

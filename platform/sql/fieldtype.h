@@ -3,7 +3,7 @@
 // database backends that map their column types onto it.
 #include <cstdint>
 
-namespace data {
+namespace sql {
 
 enum class FieldType : uint8_t {
     Unknown,
@@ -30,11 +30,9 @@ enum class FieldType : uint8_t {
     Blob, // bytes
 };
 
-enum class FieldKind : uint8_t { Data, Calculated };
-
 const char* FieldTypeName(FieldType t);
 bool IsTextType(FieldType t);
 bool IsIntegerType(FieldType t);
 bool IsFloatType(FieldType t);
 
-} // namespace data
+} // namespace sql

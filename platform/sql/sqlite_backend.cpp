@@ -8,16 +8,15 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-#include "platform/appserver/backend.h"
-#include "platform/appserver/datetext.h"
-#include "platform/appserver/sqltext.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
+#include "platform/sql/datetext.h"
+#include "platform/sql/sqltext.h"
 
-namespace appserver {
+namespace sql {
 
-using data::FieldType;
 using rtl::EDatabaseError;
 using rtl::Variant;
 
@@ -336,4 +335,4 @@ std::unique_ptr<Backend> OpenSqlite(const std::string& path, bool readOnly) {
     return std::make_unique<SqliteBackend>(path, readOnly);
 }
 
-} // namespace appserver
+} // namespace sql
