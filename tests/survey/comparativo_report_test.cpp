@@ -628,6 +628,8 @@ TEST_F(ComparativoDosPaginasTest, ProfessionsThatDoNotFitGoOnAfterTheSecondPages
         EXPECT_EQ(v[1].first, 1);
     }
     EXPECT_EQ(Items("MemoPagina")[1].second->text, "2");
+    EXPECT_EQ(Items("MemoEmpresa")[1].second->text, "Manufacturas Andinas");
+    EXPECT_EQ(Items("MemoNit")[1].second->text, "900123456");
     const auto filas = Items("ProfCodigo");
     ASSERT_EQ(filas.size(), ProfesionesEsperadas().size() + 30);
     size_t enLaPrimera = 0;
