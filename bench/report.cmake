@@ -1,3 +1,1 @@
-if(TARGET tarvel_report)
-  tarvel_bench(report SOURCES bench_report.cpp LIBS tarvel_report)
-endif()
+tarvel_bench(report SOURCES bench_report.cpp LIBS tarvel_report)

@@ -1,3 +1,1 @@
-if(TARGET tarvel_report)
-  tarvel_bench(report-xls SOURCES bench_report_xls.cpp LIBS tarvel_report)
-endif()
+tarvel_bench(report-xls SOURCES bench_report_xls.cpp LIBS tarvel_report)

@@ -1,5 +1,3 @@
 # Typing into a code selector of the survey window: application-server
 # requests per typed change (one when the text changes, none otherwise).
-if(TARGET tarvel_survey_form AND TARGET tarvel_db)
-  tarvel_bench(selector SOURCES bench_selector.cpp LIBS tarvel_survey_form tarvel_db)
-endif()
+tarvel_bench(selector SOURCES bench_selector.cpp LIBS tarvel_survey_form tarvel_db)

@@ -1,8 +1,10 @@
 // Settings of Textos.ini and numbered file names of the general library.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "common/UGnLibre.h"
 #include "platform/rtl/exceptions.h"
@@ -20,14 +23,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A settings file is a few hundred bytes; this bounds what one call may read.
+constexpr off_t kMaxIni = 1024 * 1024;
+
+// The whole settings file, or false when there is none to read: only a regular file of at
+// most kMaxIni bytes counts. A pipe would block the caller, a device read without end and a
+// huge file cost seconds and memory at every call, so each counts as a missing file.
+bool LeerArchivoIni(const std::string& path, std::string& texto) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxIni;
+    texto.clear();
+    char buf[8192];
+    while (ok) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        texto.append(buf, static_cast<size_t>(n));
+        ok = static_cast<off_t>(texto.size()) <= kMaxIni; // grown while we read
+    }
+    ::close(fd);
+    return ok;
+}
+
 // One value of an INI file, read anew at each call so that a change of the
 // installation's settings is seen at once. Sections and keys ignore case, as
 // the settings files were always read; a missing file, section or key gives
 // the default.
 std::string LeerIni(const std::string& path, const std::string& seccion, const std::string& clave,
                     const std::string& defecto) {
-    std::ifstream in(path);
-    if (!in) return defecto;
+    std::string texto;
+    if (!LeerArchivoIni(path, texto)) return defecto;
+    std::istringstream in(texto);
     std::string linea;
     bool enSeccion = false;
     bool primera = true;
@@ -69,13 +101,18 @@ std::string Carpeta(const std::string& nombre) {
     return barra == std::string::npos ? std::string() : nombre.substr(0, barra + 1);
 }
 
-// A new file cannot be made where the folder is missing or not writable: say
-// so, naming the folder, instead of handing out a name nobody can create.
-void ComprobarCarpeta(const std::string& carpeta) {
+// A missing folder holds no file, so its first candidate is free: the name is handed out and
+// the caller creates the folder or reports its own error (false). A folder that exists but
+// where nothing can be written would refuse every candidate: say so, naming it (true
+// otherwise).
+bool ComprobarCarpeta(const std::string& carpeta) {
     const std::string dir = carpeta.empty() ? std::string(".") : carpeta;
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 && errno == ENOENT) return false;
     std::error_code ec;
     if (!fs::is_directory(fs::path(dir), ec) || access(dir.c_str(), W_OK | X_OK) != 0)
         throw rtl::EInOutError("No se puede escribir en la carpeta " + dir);
+    return true;
 }
 
 // Opens the file with `flags` and takes an exclusive advisory lock without
@@ -122,9 +159,9 @@ std::string TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName,
     const size_t punto = archivo.find_last_of('.');
     const std::string base = punto == std::string::npos ? archivo : archivo.substr(0, punto);
     const std::string ext = punto == std::string::npos ? std::string() : archivo.substr(punto);
-    ComprobarCarpeta(carpeta);
-
     const auto candidato = [&](int n) { return carpeta + base + "_" + Tres(n) + ext; };
+    if (!ComprobarCarpeta(carpeta)) return candidato(1);
+
     // The counter is 16-bit: 32767 candidates at most.
     constexpr int kUltimo = INT16_MAX;
     int n = 1;
@@ -143,7 +180,7 @@ std::string TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName,
 void TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName,
                                           const std::string& pStFileExt,
                                           std::string& pStArchivoError) {
-    ComprobarCarpeta(Carpeta(pStFileName));
+    const bool carpeta = ComprobarCarpeta(Carpeta(pStFileName));
     std::mt19937 azar(static_cast<std::mt19937::result_type>(
         std::chrono::steady_clock::now().time_since_epoch().count() ^
         std::chrono::system_clock::now().time_since_epoch().count()));
@@ -154,7 +191,7 @@ void TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName,
         int r = numero(azar);
         if (!probados.insert(r).second) continue;
         std::string nombre = pStFileName + Tres(r) + "." + pStFileExt;
-        if (!Existe(nombre) || AbrirExclusivo(nombre, O_WRONLY)) {
+        if (!carpeta || !Existe(nombre) || AbrirExclusivo(nombre, O_WRONLY)) {
             pStArchivoError = nombre;
             return;
         }

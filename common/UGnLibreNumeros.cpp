@@ -47,11 +47,23 @@ long double TDtmGnLibre::FormatearFloat(const std::string& pStFormato, long doub
 }
 
 long double TDtmGnLibre::RedondearFloat(long double pExNumero, int16_t pSmPotenciaDiez) {
-    const long double p = std::pow(10.0L, static_cast<long double>(pSmPotenciaDiez));
-    long double q = pExNumero / p;
+    // 10^k is exact in a long double up to k = 27 (5^27 fits its 64-bit mantissa). With the
+    // exact power an exact tie such as 1.125 at -2 stays exactly 112.5 and goes up; the
+    // inexact 10^-2 made it 112.4999... Dividing by 10^k for a negative power rounds once.
+    const int k = pSmPotenciaDiez < 0 ? -pSmPotenciaDiez : pSmPotenciaDiez;
+    if (k > 27) {
+        const long double p = std::pow(10.0L, static_cast<long double>(pSmPotenciaDiez));
+        long double q = pExNumero / p;
+        q = ParteFraccion(q) >= 0.5L ? ParteEntera(q) + 1 : ParteEntera(q);
+        return p * q;
+    }
+    long double p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    long double q = pSmPotenciaDiez < 0 ? pExNumero * p : pExNumero / p;
     // A negative quotient has a negative fraction, so it is cut toward zero.
     q = ParteFraccion(q) >= 0.5L ? ParteEntera(q) + 1 : ParteEntera(q);
-    return p * q;
+    return pSmPotenciaDiez < 0 ? q / p : q * p;
 }
 
 long double TDtmGnLibre::RedondearValor(long double pNumeroARedondear, int32_t pNumeroDeRedondeo,

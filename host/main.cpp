@@ -3,6 +3,7 @@
 // it returns inside its own frame, forwards the frame's resizes and unloads
 // the module at exit. With --script it plays a script of user actions.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QResizeEvent>
 #include <QTimer>
@@ -42,9 +43,10 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: tarvel-host --alias DATABASE [--protocol sqlite] [--module FILE] [--server NAME]\n"
-    "                   [--user CODE] [--company CODE] [--params TEXT] [--client-version V]\n"
-    "                   [--client-date D] [--size WIDTHxHEIGHT] [--script FILE]\n"
+    "usage: tarvel-host --alias DATABASE [--protocol sqlite|postgresql] [--module FILE]\n"
+    "                   [--server NAME] [--user CODE] [--company CODE] [--params TEXT]\n"
+    "                   [--client-version V] [--client-date D] [--size WIDTHxHEIGHT]\n"
+    "                   [--script FILE]\n"
     "The password comes from the environment variable TARVEL_PASSWORD, or is asked for\n"
     "on the terminal; it is never taken from the command line.\n";
 
@@ -58,6 +60,25 @@ std::string DefaultModule(const char* argv0) {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = argv0;
     return (exe.parent_path() / "XNmRuvex.vdxl").string();
+}
+
+// "WIDTHxHEIGHT", each side a whole number in the window's range.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const int v = std::stoi(t);
+        if (!host::WindowSideInRange(v)) return false;
+        out = v;
+        return true;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 // Returns an error text, or nothing when the options are complete.
@@ -100,18 +121,26 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
             ok = value(o.script);
         else if (a == "--size") {
             ok = value(size);
-            if (ok && std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2)
-                return "--size takes WIDTHxHEIGHT, got " + size;
+            if (ok && !ParseSize(size, o.width, o.height))
+                return "--size takes WIDTHxHEIGHT, each from " +
+                       std::to_string(host::kMinWindowSide) + " to " +
+                       std::to_string(host::kMaxWindowSide) + ", got " + host::Shown(size);
         } else
-            return "unknown option " + a + " (see --help)";
+            return "unknown option " + host::Shown(a) + " (see --help)";
         if (!ok) return "option " + a + " needs a value";
     }
     if (o.alias.empty()) return std::string("--alias is required (the payroll database)");
     return std::nullopt;
 }
 
+// The password leaves the environment once read, so that no program the module starts (a help
+// program from a label) inherits it.
 std::string ReadPassword() {
-    if (const char* p = std::getenv("TARVEL_PASSWORD")) return p;
+    if (const char* p = std::getenv("TARVEL_PASSWORD")) {
+        std::string pw = p;
+        unsetenv("TARVEL_PASSWORD");
+        return pw;
+    }
     if (!isatty(STDIN_FILENO)) return {};
     std::fprintf(stderr, "Password: ");
     termios old{};
@@ -133,9 +162,13 @@ class CloseFollower : public QObject {
 public:
     explicit CloseFollower(QWidget* frame) : frame_(frame) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Close) QTimer::singleShot(0, frame_, &QWidget::close);
+        if (e->type() == QEvent::Close) {
+            if (runner_) runner_->WindowClosed();
+            QTimer::singleShot(0, frame_, &QWidget::close);
+        }
         return QObject::eventFilter(o, e);
     }
+    host::Runner* runner_ = nullptr;
 
 private:
     QWidget* frame_;
@@ -173,6 +206,18 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& ctx, const QStri
     if (gDefaultHandler) gDefaultHandler(type, ctx, msg);
 }
 
+// The company the window's selector shows ("1 - NAME"), and a word when it
+// is not the one asked for or none was asked for.
+std::string ChosenCompany(const QWidget* window, const std::string& asked) {
+    const auto* selector = window->findChild<const QComboBox*>("cmbEmpresa");
+    const std::string shown = selector ? selector->currentText().toStdString() : std::string();
+    if (shown.empty()) return asked.empty() ? "none (the database lists no company)" : asked;
+    if (asked.empty()) return shown + " (the first listed: no --company given)";
+    if (shown.rfind(asked + " - ", 0) != 0)
+        return shown + " (the first listed: company " + asked + " is not in the list)";
+    return shown;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,13 +232,14 @@ int main(int argc, char** argv) {
     std::vector<host::Step> steps;
     if (!o.script.empty()) {
         QFile f(QString::fromStdString(o.script));
-        if (!f.open(QIODevice::ReadOnly)) return Fail("cannot read script " + o.script);
+        if (!f.open(QIODevice::ReadOnly))
+            return Fail("cannot read script " + host::Shown(o.script));
         host::ScriptError se;
         bool ok = false;
         steps = host::ParseScript(f.readAll().toStdString(), se, ok);
         if (!ok)
-            return Fail("script " + o.script + " line " + std::to_string(se.line) + ": " +
-                        se.message);
+            return Fail("script " + host::Shown(o.script) + " line " + std::to_string(se.line) +
+                        ": " + se.message);
     }
 
     QApplication app(argc, argv);
@@ -206,9 +252,6 @@ int main(int argc, char** argv) {
     const host::ModuleExports& x = module.Exports();
 
     const std::string password = ReadPassword();
-    std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
-                o.alias.c_str(), o.user.c_str(), o.company.empty() ? "-" : o.company.c_str());
-    std::fflush(stdout);
 
     auto w = [](const std::string& s) { return rtl::Utf8ToUtf16(s); };
     const std::u16string protocol = w(o.protocol), alias = w(o.alias), server = w(o.server),
@@ -219,7 +262,7 @@ int main(int argc, char** argv) {
         handle = x.XVeLoadDllW(0, protocol.c_str(), alias.c_str(), server.c_str(), user.c_str(),
                                pass.c_str(), company.c_str(), params.c_str(), version.c_str());
     } catch (const std::exception& e) {
-        return Fail(std::string("loading the module failed: ") + e.what());
+        return Fail("loading the module failed: " + host::Shown(e.what()));
     } catch (...) {
         return Fail("loading the module failed with an unknown error");
     }
@@ -242,14 +285,20 @@ int main(int argc, char** argv) {
         frame.forward_ = true;
         frame.show();
         x.CambiarTamano(frame.width(), frame.height());
+        // The window chooses its company as it first shows.
+        std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
+                    o.alias.c_str(), o.user.c_str(), ChosenCompany(window, o.company).c_str());
+        std::fflush(stdout);
 
         std::unique_ptr<host::Runner> runner;
         if (!o.script.empty()) {
             runner = std::make_unique<host::Runner>(
                 std::move(steps), &frame, [&frame](int wd, int ht) { frame.resize(wd, ht); });
+            follower.runner_ = runner.get();
             runner->Start();
         }
         code = app.exec();
+        follower.runner_ = nullptr;
         if (runner && !runner->Done()) {
             std::fprintf(stderr,
                          "tarvel-host: the window closed before the script ended (after step "

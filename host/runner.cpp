@@ -81,6 +81,14 @@ void Runner::Next() {
         return;
     }
     const Step& s = steps_[next_];
+    if (windowClosed_) {
+        std::fprintf(stderr,
+                     "tarvel-host: the window closed before the script ended (after step %zu of "
+                     "%zu; step %zu, line %d, \"%s\", did not run)\n",
+                     next_, steps_.size(), next_ + 1, s.line, s.Describe().c_str());
+        Finish(1);
+        return;
+    }
     std::string why;
     // An answer waits a little for its dialog to open.
     if (s.verb == "answer" && !QApplication::activeModalWidget() && answerTries_ < 100) {
@@ -96,7 +104,7 @@ void Runner::Next() {
     QTimer::singleShot(delay, this, &Runner::Next);
     if (!Run(s, why)) {
         std::fprintf(stderr, "tarvel-host: script step %zu (line %d) \"%s\" failed: %s\n", next_,
-                     s.line, s.Describe().c_str(), why.c_str());
+                     s.line, s.Describe().c_str(), Shown(why).c_str());
         Finish(1);
     }
 }

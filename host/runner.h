@@ -31,6 +31,9 @@ public:
     // Steps started so far, and all of them.
     size_t Started() const { return next_; }
     size_t Count() const { return steps_.size(); }
+    // The module's window has closed (its cancel button): a step still to come has no window
+    // to act on, so it fails the script instead of running on the closing window.
+    void WindowClosed() { windowClosed_ = true; }
 
 private:
     void Next();
@@ -47,6 +50,7 @@ private:
     bool done_ = false;
     bool failed_ = false;
     int answerTries_ = 0;
+    bool windowClosed_ = false;
 };
 
 } // namespace host

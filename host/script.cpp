@@ -34,17 +34,54 @@ bool IsNumber(const std::string& s) {
     return true;
 }
 
+bool IsControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+
 std::string Quote(const std::string& s) {
     bool plain = !s.empty();
     for (const char c : s)
-        plain = plain && c != ' ' && c != '"' && c != '\t';
-    if (plain) return s;
-    std::string r = "\"";
+        plain = plain && c != ' ' && c != '"' && !IsControl(c);
+    if (plain) return Shown(s);
+    std::string r;
     for (const char c : s)
         r += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return r + "\"";
+    return "\"" + Shown(r) + "\"";
 }
 } // namespace
+
+bool WindowSideInRange(long long side) {
+    return side >= kMinWindowSide && side <= kMaxWindowSide;
+}
+
+std::string Shown(const std::string& s) {
+    constexpr size_t kMax = 200;
+    size_t keep = s.size();
+    if (keep > kMax) {
+        keep = kMax;
+        while (keep > 0 && (static_cast<unsigned char>(s[keep]) & 0xC0) == 0x80)
+            --keep; // not inside a UTF-8 character
+    }
+    std::string r;
+    for (size_t i = 0; i < keep; ++i) {
+        const char c = s[i];
+        if (c == '\r')
+            r += "\\r";
+        else if (c == '\n')
+            r += "\\n";
+        else if (c == '\t')
+            r += "\\t";
+        else if (IsControl(c)) {
+            static const char hex[] = "0123456789ABCDEF";
+            r += "\\x";
+            r += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            r += hex[static_cast<unsigned char>(c) & 0xF];
+        } else
+            r += c;
+    }
+    if (keep < s.size()) r += "... (" + std::to_string(s.size()) + " bytes)";
+    return r;
+}
 
 std::string Step::Describe() const {
     std::string r = verb;
@@ -104,7 +141,9 @@ std::vector<Step> ParseScript(const std::string& text, ScriptError& err, bool& o
     std::vector<Step> steps;
     ok = true;
     int lineNo = 0;
-    size_t pos = 0;
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of the
+    // first action.
+    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
@@ -126,7 +165,7 @@ std::vector<Step> ParseScript(const std::string& text, ScriptError& err, bool& o
         s.verb = words[0];
         s.args.assign(words.begin() + 1, words.end());
         auto v = Verbs().find(s.verb);
-        if (v == Verbs().end()) return fail("unknown action \"" + s.verb + "\"");
+        if (v == Verbs().end()) return fail("unknown action \"" + Shown(s.verb) + "\"");
         if (s.args.size() < v->second.min || s.args.size() > v->second.max)
             return fail("\"" + s.verb + "\" takes " + std::to_string(v->second.min) +
                         (v->second.max != v->second.min ? " or " + std::to_string(v->second.max)
@@ -134,9 +173,13 @@ std::vector<Step> ParseScript(const std::string& text, ScriptError& err, bool& o
                         " argument(s), got " + std::to_string(s.args.size()));
         if ((s.verb == "expect-enabled" || s.verb == "expect-visible") && s.args[1] != "yes" &&
             s.args[1] != "no")
-            return fail("\"" + s.verb + "\" expects yes or no, got \"" + s.args[1] + "\"");
+            return fail("\"" + s.verb + "\" expects yes or no, got \"" + Shown(s.args[1]) + "\"");
         if (s.verb == "resize" && (!IsNumber(s.args[0]) || !IsNumber(s.args[1])))
             return fail("\"resize\" takes two whole numbers");
+        if (s.verb == "resize" && (!WindowSideInRange(std::stoll(s.args[0])) ||
+                                   !WindowSideInRange(std::stoll(s.args[1]))))
+            return fail("\"resize\" takes a width and a height from " +
+                        std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide));
         if (s.verb == "wait" && !IsNumber(s.args[0]))
             return fail("\"wait\" takes milliseconds as a whole number");
         steps.push_back(std::move(s));

@@ -36,6 +36,16 @@ struct ScriptError {
 // Returns the steps, or fills err and returns nothing for the first bad line.
 std::vector<Step> ParseScript(const std::string& text, ScriptError& err, bool& ok);
 
+// The host window's sides, in pixels: a larger window cannot be painted (Qt's backing store
+// overflows) and a smaller one shows nothing of the module.
+constexpr int kMinWindowSide = 100;
+constexpr int kMaxWindowSide = 16384;
+bool WindowSideInRange(long long side);
+
+// A text as messages and the log show it: control characters written as \r, \n, \t or \xNN
+// so that none hides what follows, and a text past 200 bytes cut with its length said.
+std::string Shown(const std::string& s);
+
 // Splits one line into words (exposed for tests).
 bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& err);
 

@@ -19,4 +19,10 @@ inline std::string Empresa(const std::string& codEmpr) {
     return rtl::IntToStr(rtl::StrToInt(codEmpr));
 }
 
+// A code or any other text value, between single quotes with an embedded
+// quote doubled.
+inline std::string Texto(const std::string& valor) {
+    return rtl::QuotedStr(valor);
+}
+
 } // namespace survey_sql

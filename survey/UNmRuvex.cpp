@@ -61,7 +61,7 @@ TFrmNmRuvex::TFrmNmRuvex(QWidget* parent) : TFrmFormaProcesos("FrmNmRuvex", pare
     CmbBoxMes->OnChange = [this](QObject* s) { CmbBoxMesChange(s); };
     RdGCausa->OnClick = [this](QObject* s) { RdGCausaClick(s); };
     EdtAnoP->OnChange = [this](QObject* s) { EdtAnoPChange(s); };
-    // BitBtnAceptaClick belongs to the report run.
+    BitBtnAcepta->OnClick = [this](QObject* s) { BitBtnAceptaClick(s); };
 }
 
 // The data module outlives the window at unload: its datasets must not keep

@@ -72,6 +72,9 @@ public:
     void CmbBoxMesChange(QObject* Sender);
     void RdGCausaClick(QObject* Sender);
     void EdtAnoPChange(QObject* Sender);
+    // The OK button: the period windows of the run, the checks of the chosen
+    // report, its datasets and its preview (UNmRuvexEjecucion.cpp).
+    void BitBtnAceptaClick(QObject* Sender);
 
     // Typing handlers of the twenty code edits.
     void EdtDirecChange(QObject* Sender);
@@ -119,10 +122,19 @@ public:
     // The session's user code, printed by the reports as the user.
     std::string CodiUsua();
 
+    // Raise the message of the first empty functional-area code, and of the
+    // first empty cost-prototype code.
+    void ValidarAreafuncional();
+    void ValidarPrototipos();
+    // The professions statement of the comparison, for the period window and
+    // the professional modality as they stand.
+    std::string SentenciaProfesiones();
+
     // The chosen company's number as decimal text; written only by the
     // company change, empty until the first one.
     std::string gStCodEmpr;
-    // Period windows of a run.
+    // Period windows of a run; set by every run (the comparison window by
+    // comparison runs only) and never cleared.
     rtl::TDateTime gDtFechaIP = 0, gDtFechaFP = 0, gDtFecProcI = 0, gDtFecProcF = 0,
                    gDtFecCompaI = 0, gDtFecCompaF = 0;
 

@@ -179,6 +179,17 @@ std::string DigitosEmpresa(const std::string& codEmpr) {
     return codEmpr;
 }
 
+// The re-query keeps the low 16 bits of a number given for a 16-bit code (65538 would look up
+// code 2 and write "2" back into the edit). A typed number outside the code's range is no
+// code of the catalogue: it raises the conversion error, as a letter does, before any query.
+void ComprobarRango(data::SClientDataSet& q, const std::string& texto) {
+    if (q.Params.Count() < 2 || q.Params[1].DataType() != data::FieldType::SmallInt) return;
+    const int32_t n = Variant(texto).ToInt(); // a letter raises the conversion error here
+    if (n < INT16_MIN || n > INT16_MAX)
+        throw rtl::EVariantTypeCastError(
+            "Could not convert variant of type (String) into type (SmallInt): '" + texto + "'");
+}
+
 } // namespace
 
 void TFrmNmRuvex::CrearSelectores() {
@@ -285,6 +296,7 @@ void TFrmNmRuvex::Teclear(TSelectorCodigo& s) {
     const std::string texto = s.Edt->Text();
     if (texto.empty()) return;
     if (!s.Qry) throw rtl::Exception(s.Edt->objectName().toStdString() + ": sin consulta");
+    ComprobarRango(*s.Qry, texto);
     DtmGnLibre->ReConsultar(*s.Qry, {Variant(gStCodEmpr), Variant(texto)});
     if (s.Qry->IsEmpty()) {
         s.Nmb->SetText("");

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
 
@@ -37,6 +38,7 @@ struct XmlTag {
     std::string name;
     std::vector<std::pair<std::string, std::string>> attrs;
     bool closing = false;
+    bool selfClosing = false; // <NAME .../>
 };
 
 std::string Unescape(const std::string& s) {
@@ -60,16 +62,27 @@ std::string Unescape(const std::string& s) {
         else if (ent == "apos")
             r += '\'';
         else if (!ent.empty() && ent[0] == '#') {
-            unsigned long cp = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X')
-                                   ? std::strtoul(ent.c_str() + 2, nullptr, 16)
-                                   : std::strtoul(ent.c_str() + 1, nullptr, 10);
+            bool hex = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X');
+            const char* digits = ent.c_str() + (hex ? 2 : 1);
+            char* end = nullptr;
+            unsigned long cp = std::strtoul(digits, &end, hex ? 16 : 10);
+            // Only a whole number naming a character that UTF-8 can carry: a NUL, a surrogate
+            // or a number past U+10FFFF would write bytes no reader takes back.
+            if (end == digits || *end != '\0' || cp == 0 || cp > 0x10FFFF ||
+                (cp >= 0xD800 && cp <= 0xDFFF))
+                throw EDatabaseError("Invalid data packet: bad character reference &" + ent + ";");
             if (cp < 0x80)
                 r += static_cast<char>(cp);
             else if (cp < 0x800) {
                 r += static_cast<char>(0xC0 | (cp >> 6));
                 r += static_cast<char>(0x80 | (cp & 0x3F));
-            } else {
+            } else if (cp < 0x10000) {
                 r += static_cast<char>(0xE0 | (cp >> 12));
+                r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                r += static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                r += static_cast<char>(0xF0 | (cp >> 18));
+                r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
                 r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
                 r += static_cast<char>(0x80 | (cp & 0x3F));
             }
@@ -152,6 +165,7 @@ std::vector<XmlTag> Tags(const std::string& xml) {
             ++i;
         }
         if (i >= xml.size()) throw EDatabaseError("Invalid data packet: unterminated tag");
+        t.selfClosing = xml[i - 1] == '/';
         tags.push_back(std::move(t));
     }
     return tags;
@@ -204,23 +218,46 @@ Variant PacketValue(const std::string& s, FieldType t) {
 } // namespace
 
 void TClientDataSet::LoadFromXml(const std::string& packet) {
-    auto tags = Tags(packet);
+    std::vector<XmlTag> tags;
+    try {
+        tags = Tags(packet);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(Name + ": " + e.what());
+    }
     if (tags.empty() || tags.front().name != "DATAPACKET")
         throw EDatabaseError(Name + ": Invalid data packet");
+    // The packet's order is fixed: every FIELD first, then one ROWDATA holding the rows. Each row
+    // is sized by the fields, so a field after the rows or a row outside ROWDATA is refused
+    // before the dataset is touched (it keeps what it holds).
     sql::ResultSet rs;
-    bool inRows = false;
-    for (const auto& t : tags) {
+    bool inRows = false, rowsSeen = false;
+    auto refuse = [this](const char* why) {
+        return EDatabaseError(Name + ": Invalid data packet: " + why);
+    };
+    for (size_t k = 1; k < tags.size(); ++k) {
+        const XmlTag& t = tags[k];
         if (t.name == "FIELD" && !t.closing) {
+            if (inRows || rowsSeen) throw refuse("field after the rows");
             const std::string* n = Attr(t, "attrname");
             const std::string* ty = Attr(t, "fieldtype");
-            if (!n || !ty)
-                throw EDatabaseError(Name + ": Invalid data packet: field without name or type");
+            if (!n || !ty) throw refuse("field without name or type");
             const std::string* w = Attr(t, "WIDTH");
-            rs.columns.push_back(
-                {*n, PacketType(*ty, Attr(t, "SUBTYPE")), w ? std::atoi(w->c_str()) : 0});
+            int width = 0;
+            if (w && (!rtl::TryStrToInt(*w, width) || width < 0)) throw refuse("bad field width");
+            rs.columns.push_back({*n, PacketType(*ty, Attr(t, "SUBTYPE")), width});
         } else if (t.name == "ROWDATA") {
-            inRows = !t.closing;
-        } else if (t.name == "ROW" && inRows && !t.closing) {
+            if (!t.closing) {
+                if (inRows || rowsSeen) throw refuse("second ROWDATA");
+                if (rs.columns.empty()) throw refuse("rows before the fields");
+                inRows = !t.selfClosing;
+                rowsSeen = t.selfClosing;
+            } else {
+                if (!inRows) throw refuse("ROWDATA closed before it opened");
+                inRows = false;
+                rowsSeen = true;
+            }
+        } else if (t.name == "ROW" && !t.closing) {
+            if (!inRows) throw refuse("row outside ROWDATA");
             std::vector<Variant> row(rs.columns.size(), Variant::Null());
             for (size_t c = 0; c < rs.columns.size(); ++c)
                 if (const std::string* v = Attr(t, rs.columns[c].name.c_str()))
@@ -228,12 +265,56 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
             rs.rows.push_back(std::move(row));
         }
     }
+    if (inRows) throw refuse("ROWDATA not closed");
     if (rs.columns.empty()) throw EDatabaseError(Name + ": Invalid data packet: no fields");
     Close();
     ClearFields();
     pendingPacket_ = std::make_unique<sql::ResultSet>(std::move(rs));
     Open();
 }
+
+namespace {
+
+// A field's name as the attribute of a row. An attribute name cannot carry
+// entities, so a character that may not stand in an XML name is written as
+// "_xHHHH_" (and an "_" that would start such a sequence as "_x005F_"):
+// a field named "a b" or "x=\"1\" y" keeps the packet well-formed and cannot
+// add attributes of its own.
+std::string RowAttrName(const std::string& name) {
+    std::string r;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool letter = std::isalpha(c) || c >= 0x80;
+        const bool ok = i == 0 ? letter || c == '_'
+                               : letter || std::isdigit(c) || c == '_' || c == '-' || c == '.';
+        const bool startsEscape = c == '_' && i + 1 < name.size() && name[i + 1] == 'x';
+        if (ok && !startsEscape) {
+            r += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(c));
+            r += buf;
+        }
+    }
+    return r;
+}
+
+// A stored value as the packet writes it, converted as the field would read it.
+std::string PacketText(const Variant& v, FieldType type) {
+    if (type == FieldType::Date || type == FieldType::DateTime) {
+        const rtl::TDateTime dt = v.IsText() ? rtl::StrToDateTime(v.RawText()) : v.ToDateTime();
+        uint16_t y, m, d, h, n, s, z;
+        rtl::DecodeDate(dt, y, m, d);
+        rtl::DecodeTime(dt, h, n, s, z);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%04u%02u%02uT%02u:%02u:%02u", y, m, d, h, n, s);
+        return buf;
+    }
+    if (type == FieldType::Boolean) return v.ToBool() ? "TRUE" : "FALSE";
+    return v.ToString();
+}
+
+} // namespace
 
 std::string TClientDataSet::SaveToXml() const {
     std::string x =
@@ -275,34 +356,20 @@ std::string TClientDataSet::SaveToXml() const {
         x += "/>";
     }
     x += "</FIELDS></METADATA><ROWDATA>";
-    // The rows are read through a copy of the cursor state-free accessor.
-    auto* self = const_cast<TClientDataSet*>(this);
-    if (Active()) {
-        int keep = RecNo();
-        for (self->First(); !Eof(); self->Next()) {
-            x += "<ROW";
-            for (int i = 0; i < FieldCount(); ++i) {
-                const TField& f = Fields(i);
-                if (f.Calculated() || f.IsNull()) continue;
-                std::string v;
-                if (f.DataType() == FieldType::Date || f.DataType() == FieldType::DateTime) {
-                    uint16_t y, m, d, h, n, s, z;
-                    rtl::DecodeDate(f.AsDateTime(), y, m, d);
-                    rtl::DecodeTime(f.AsDateTime(), h, n, s, z);
-                    char buf[64];
-                    std::snprintf(buf, sizeof buf, "%04u%02u%02uT%02u:%02u:%02u", y, m, d, h, n, s);
-                    v = buf;
-                } else if (f.DataType() == FieldType::Boolean) {
-                    v = f.AsBoolean() ? "TRUE" : "FALSE";
-                } else {
-                    v = f.Value().ToString();
-                }
-                x += " " + f.FieldName() + "=\"" + Escape(v) + "\"";
-            }
-            x += "/>";
-            if (Eof()) break;
+    // A true read: the rows are read where they are stored, so the cursor,
+    // an edit in progress and the data-bound controls are left as they were.
+    std::vector<std::pair<const TField*, std::string>> columns;
+    for (int i = 0; i < FieldCount(); ++i)
+        if (!Fields(i).Calculated())
+            columns.emplace_back(&Fields(i), RowAttrName(Fields(i).FieldName()));
+    for (int r = 1; r <= RecordCount(); ++r) {
+        x += "<ROW";
+        for (const auto& [f, attr] : columns) {
+            const Variant& v = RowValue(r, *f);
+            if (v.IsClear()) continue;
+            x += " " + attr + "=\"" + Escape(PacketText(v, f->DataType())) + "\"";
         }
-        self->SetRecNo(keep);
+        x += "/>";
     }
     x += "</ROWDATA></DATAPACKET>";
     return x;

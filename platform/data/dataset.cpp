@@ -493,6 +493,15 @@ const Variant& TDataSet::CurrentValue(const TField& f) const {
                 [static_cast<size_t>(f.slot_)];
 }
 
+const Variant& TDataSet::RowValue(int recNo, const TField& f) const {
+    static const Variant null = Variant::Null();
+    if (!Active() || f.Calculated() || f.dataset_ != this || recNo < 1 ||
+        recNo > static_cast<int>(view_.size()))
+        return null;
+    const auto& row = rows_[static_cast<size_t>(view_[static_cast<size_t>(recNo - 1)])];
+    return f.slot_ < static_cast<int>(row.size()) ? row[static_cast<size_t>(f.slot_)] : null;
+}
+
 void TDataSet::SetCurrentValue(TField& f, const Variant& v) {
     if (f.Calculated()) {
         if (state_ != DataSetState::CalcFields && state_ != DataSetState::Insert &&

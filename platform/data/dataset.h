@@ -105,6 +105,10 @@ public:
 
     // Rows of the dataset as loaded (all, regardless of the filter).
     int RawRowCount() const { return static_cast<int>(rows_.size()); }
+    // The stored value of a data field in a visible row (1-based, as RecNo),
+    // read without moving the cursor: no scroll, no data-change event. Null
+    // outside the rows and for a calculated field.
+    const rtl::Variant& RowValue(int recNo, const TField& f) const;
 
 protected:
     // Fetches the rows; called by Open. Fill the dataset with LoadResult.

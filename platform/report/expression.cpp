@@ -1,6 +1,9 @@
 #include "platform/report/expression.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
@@ -31,6 +34,27 @@ public:
     }
 
 private:
+    // Counts the parser's own recursion (brackets, SUM, NOT and signs) while it lasts.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : p_(p) {
+            if (++p_.nesting_ > kMaxExpressionDepth) p_.fail("expression nested too deeply");
+        }
+        ~Nesting() { --p_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& p_;
+    };
+
+    // A node over its operands; a chain such as 1+1+...+1 is built without recursion but is
+    // as deep as it is long, so its depth is checked here.
+    void setDepth(Expr& e) const {
+        e.depth = 1 + std::max(e.a ? e.a->depth : 0, e.b ? e.b->depth : 0);
+        if (e.depth > kMaxExpressionDepth) fail("expression nested too deeply");
+    }
+
     [[noreturn]] void fail(const std::string& why) const {
         throw rtl::Exception(why + " at column " + std::to_string(pos_ + 1));
     }
@@ -77,16 +101,18 @@ private:
         return i < s_.size() && s_[i] == '>';
     }
 
-    static ExprPtr binary(Op op, ExprPtr a, ExprPtr b) {
+    ExprPtr binary(Op op, ExprPtr a, ExprPtr b) const {
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Kind::Binary;
         e->op = op;
         e->a = std::move(a);
         e->b = std::move(b);
+        setDepth(*e);
         return e;
     }
 
     ExprPtr parseOr() {
+        Nesting nest(*this);
         ExprPtr e = parseAnd();
         while (acceptWord("OR"))
             e = binary(Op::Or, std::move(e), parseAnd());
@@ -102,10 +128,12 @@ private:
 
     ExprPtr parseNot() {
         if (acceptWord("NOT")) {
+            Nesting nest(*this);
             auto e = std::make_unique<Expr>();
             e->kind = Expr::Kind::Unary;
             e->op = Op::Not;
             e->a = parseNot();
+            setDepth(*e);
             return e;
         }
         return parseComparison();
@@ -174,14 +202,17 @@ private:
     ExprPtr parseUnary() {
         if (peekChar('-')) {
             ++pos_;
+            Nesting nest(*this);
             auto e = std::make_unique<Expr>();
             e->kind = Expr::Kind::Unary;
             e->op = Op::Neg;
             e->a = parseUnary();
+            setDepth(*e);
             return e;
         }
         if (peekChar('+')) {
             ++pos_;
+            Nesting nest(*this);
             return parseUnary();
         }
         return parsePrimary();
@@ -286,7 +317,9 @@ private:
         std::string t = s_.substr(start, pos_ - start);
         auto e = std::make_unique<Expr>();
         if (real) {
-            e->constant = rtl::Variant(std::stod(t));
+            double d = std::strtod(t.c_str(), nullptr);
+            if (!std::isfinite(d)) fail("number out of range");
+            e->constant = rtl::Variant(d);
         } else {
             try {
                 e->constant = rtl::Variant(static_cast<int64_t>(std::stoll(t)));
@@ -303,6 +336,7 @@ private:
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Kind::Sum;
         e->a = parseOr();
+        setDepth(*e);
         if (peekChar(',')) {
             ++pos_;
             skipBlanks();
@@ -315,6 +349,7 @@ private:
                 while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))
                     ++pos_;
                 if (start == pos_) fail("flags expected in SUM");
+                if (pos_ - start > 3) fail("flags out of range in SUM");
                 e->flags = std::stoi(s_.substr(start, pos_ - start));
             }
         }
@@ -325,6 +360,7 @@ private:
 
     const std::string& s_;
     size_t pos_ = 0;
+    int nesting_ = 0;
 };
 
 } // namespace

@@ -28,7 +28,12 @@ struct Expr {
     std::unique_ptr<Expr> a, b; // operands; a is SUM's argument
     int flags = 0;              // SUM's third argument
     int aggregate = -1;         // SUM: index of its accumulator, set by the loader
+    int depth = 1;              // levels of the tree from this node down
 };
+
+// How deep an expression may nest (brackets, signs, operands): evaluation and the tree's own
+// destruction recurse once per level, so the parser refuses more than the stack can take.
+constexpr int kMaxExpressionDepth = 200;
 
 using ExprPtr = std::unique_ptr<Expr>;
 

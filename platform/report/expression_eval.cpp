@@ -2,6 +2,7 @@
 // layouts rely on: "+" adds numbers and converts a text operand to a number,
 // so totals over variables that the callback answers as text still add up.
 #include <cmath>
+#include <limits>
 
 #include "platform/report/expression.h"
 #include "platform/rtl/exceptions.h"
@@ -35,18 +36,21 @@ bool isNumberLike(const rtl::Variant& v) {
     return !v.IsText() || numericText(v, nullptr);
 }
 
+// Integer operands stay integers while the result fits; a result past the 64-bit range goes on
+// in floating point, as the layouts' totals would on the original platform's variants.
 rtl::Variant arithmetic(Op op, const rtl::Variant& x, const rtl::Variant& y) {
     rtl::Variant a = toNumber(x), b = toNumber(y);
     bool ints = a.IsInteger() && b.IsInteger();
+    int64_t r = 0;
     switch (op) {
     case Op::Add:
-        if (ints) return rtl::Variant(a.ToInt64() + b.ToInt64());
+        if (ints && !__builtin_add_overflow(a.ToInt64(), b.ToInt64(), &r)) return rtl::Variant(r);
         return rtl::Variant(a.ToDouble() + b.ToDouble());
     case Op::Sub:
-        if (ints) return rtl::Variant(a.ToInt64() - b.ToInt64());
+        if (ints && !__builtin_sub_overflow(a.ToInt64(), b.ToInt64(), &r)) return rtl::Variant(r);
         return rtl::Variant(a.ToDouble() - b.ToDouble());
     case Op::Mul:
-        if (ints) return rtl::Variant(a.ToInt64() * b.ToInt64());
+        if (ints && !__builtin_mul_overflow(a.ToInt64(), b.ToInt64(), &r)) return rtl::Variant(r);
         return rtl::Variant(a.ToDouble() * b.ToDouble());
     case Op::Div:
         if (b.ToDouble() == 0) throw rtl::EZeroDivide("Floating point division by zero");
@@ -55,6 +59,11 @@ rtl::Variant arithmetic(Op op, const rtl::Variant& x, const rtl::Variant& y) {
     case Op::Mod: {
         int64_t p = a.ToInt64(), q = b.ToInt64();
         if (q == 0) throw rtl::EZeroDivide("Division by zero");
+        // The one quotient that does not fit (the smallest number by -1); its remainder is 0.
+        if (q == -1) {
+            if (op == Op::Mod) return rtl::Variant(int64_t{0});
+            if (p == std::numeric_limits<int64_t>::min()) throw rtl::Exception("Integer overflow");
+        }
         return rtl::Variant(op == Op::Mod ? p % q : p / q);
     }
     default:
@@ -105,7 +114,8 @@ rtl::Variant evaluate(const Expr& e, EvalContext& ctx) {
         rtl::Variant v = evaluate(*e.a, ctx);
         if (e.op == Op::Not) return rtl::Variant(!toCondition(v));
         rtl::Variant n = toNumber(v);
-        if (n.IsInteger()) return rtl::Variant(-n.ToInt64());
+        if (n.IsInteger() && n.ToInt64() != std::numeric_limits<int64_t>::min())
+            return rtl::Variant(-n.ToInt64());
         return rtl::Variant(-n.ToDouble());
     }
     case Expr::Kind::Binary: {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <set>
 
 #include "platform/rtl/exceptions.h"
@@ -89,10 +90,21 @@ private:
         if (!has(name)) return def;
         bool ok = false;
         double v = r_.attributes().value(name).toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v))
             fail(object,
                  std::string("attribute '") + name + "' is not a number: '" + attr(name) + "'");
         return v;
+    }
+
+    // A whole number within [lo, hi]; checked before it is converted, as a double past the
+    // range of int has no int value.
+    int integer(const std::string& object, const char* name, int def, int lo, int hi) {
+        double v = number(object, name, def);
+        if (v != std::floor(v) || v < lo || v > hi)
+            fail(object, std::string("attribute '") + name + "' must be a whole number from " +
+                             std::to_string(lo) + " to " + std::to_string(hi) + ": '" + attr(name) +
+                             "'");
+        return static_cast<int>(v);
     }
 
     bool flag(const std::string& object, const char* name, bool def) {
@@ -109,7 +121,10 @@ private:
         std::string v = attr(name);
         if (!v.empty() &&
             std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            unsigned long n = std::stoul(v);
+            // The original colour numbers are 32-bit (system colours set the high byte).
+            unsigned long long n = v.size() <= 10 ? std::stoull(v) : ~0ULL;
+            if (n > 0xFFFFFFFFULL)
+                fail(object, std::string("attribute '") + name + "' is not a colour: '" + v + "'");
             return qRgb(n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff);
         }
         QColor c = QColor::fromString(QString::fromStdString(v));
@@ -199,7 +214,7 @@ private:
         }
         p.widthMm = number("page", "width", p.widthMm);
         p.heightMm = number("page", "height", p.heightMm);
-        p.paperCode = static_cast<int>(number("page", "paperCode", p.paperCode));
+        p.paperCode = integer("page", "paperCode", p.paperCode, 1, 32767);
         std::string o = has("orientation") ? attr("orientation") : "portrait";
         if (o != "portrait" && o != "landscape") fail("page", "unknown orientation '" + o + "'");
         p.landscape = o == "landscape";
@@ -280,6 +295,13 @@ private:
         for (const auto& [n, k] : kinds)
             if (element == n) b->kind = k, known = true;
         b->name = attr("name");
+        // Reading, resolving and preparing walk the bands recursively; a real report nests
+        // a few levels (data, detail, subdetail with their headers and children).
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } depth{++bandDepth_};
+        if (bandDepth_ > kMaxBandDepth) fail(b->name, "bands nested too deeply");
         if (!known) fail(b->name, "unknown band kind '" + element + "'");
         claimName(b->name, "band");
         checkAttributes(b->name, {"name", "height", "stretch", "split", "dataset", "beforePrint",
@@ -429,7 +451,7 @@ private:
             {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}},
             VAlign::Top);
         o.wordWrap = flag(n, "wrap", true);
-        o.rotation = static_cast<int>(number(n, "rotation", 0));
+        o.rotation = integer(n, "rotation", 0, 0, 270);
         if (o.rotation != 0 && o.rotation != 90 && o.rotation != 180 && o.rotation != 270)
             fail(n, "rotation must be 0, 90, 180 or 270");
         o.grow = choice<GrowMode>(
@@ -546,9 +568,19 @@ private:
         QString p = QString::fromStdString(path);
         if (!p.startsWith(":/") && QFileInfo(p).isRelative())
             p = QFileInfo(file_).absolutePath() + "/" + p;
+        // Only a regular file of bounded size: a device or a pipe would read without end.
+        QFileInfo info(p);
+        if (!info.isFile()) fail(n, "cannot read the picture '" + path + "': not a file");
+        if (info.size() > kMaxPictureBytes)
+            fail(n, "cannot read the picture '" + path + "': larger than " +
+                        std::to_string(kMaxPictureBytes / (1024 * 1024)) + " MB");
         QFile f(p);
         if (!f.open(QIODevice::ReadOnly)) fail(n, "cannot read the picture '" + path + "'");
-        return f.readAll();
+        QByteArray bytes = f.read(kMaxPictureBytes + 1);
+        if (bytes.size() > kMaxPictureBytes)
+            fail(n, "cannot read the picture '" + path + "': larger than " +
+                        std::to_string(kMaxPictureBytes / (1024 * 1024)) + " MB");
+        return bytes;
     }
 
     void checkField(const std::string& object, const std::string& dataset, std::string& field) {
@@ -635,7 +667,11 @@ private:
         });
     }
 
+    static constexpr int kMaxBandDepth = 32;
+    static constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
+
     QByteArray xml_;
+    int bandDepth_ = 0;
     QString file_;
     QXmlStreamReader r_;
     std::unique_ptr<ReportTemplate> t_;

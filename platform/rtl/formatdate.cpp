@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 
@@ -48,10 +49,20 @@ void Number(std::string& out, unsigned v, int digits) {
     out += buf;
 }
 
+// The longest text a pattern may give, and the most tokens it may read with every format it
+// names. A short date format that names itself ("c" or "ddddd" inside it) multiplies the work
+// by its own length at every level, so depth alone does not bound it.
+constexpr size_t kMaxFormatted = 64 * 1024;
+
+[[noreturn]] void TooLong() {
+    throw EConvertError("Date format gives a text longer than " + std::to_string(kMaxFormatted) +
+                        " characters");
+}
+
 // Formats and patterns named by a token (ddddd, c, t ...) are formatted in
 // turn; the depth guards against a format that names itself.
 void Append(std::string& out, const std::string& p, const Parts& t, const TFormatSettings& fs,
-            int depth) {
+            int depth, size_t& tokens) {
     if (depth > 4) return;
     const bool twelve = HasAmPm(p);
     char last = 0; // the last date or time token, for "m" after "h"
@@ -97,7 +108,8 @@ void Append(std::string& out, const std::string& p, const Parts& t, const TForma
             else if (count == 4)
                 out += fs.LongDayNames[static_cast<size_t>(t.dayOfWeek - 1)];
             else
-                Append(out, count == 5 ? fs.ShortDateFormat : fs.LongDateFormat, t, fs, depth + 1);
+                Append(out, count == 5 ? fs.ShortDateFormat : fs.LongDateFormat, t, fs, depth + 1,
+                       tokens);
             last = u;
             break;
         case 'H': {
@@ -124,15 +136,16 @@ void Append(std::string& out, const std::string& p, const Parts& t, const TForma
             break;
         case 'T':
             if (count > 2) count = 2;
-            Append(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, t, fs, depth + 1);
+            Append(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, t, fs, depth + 1,
+                   tokens);
             last = u;
             break;
         case 'C':
             count = 1;
-            Append(out, fs.ShortDateFormat, t, fs, depth + 1);
+            Append(out, fs.ShortDateFormat, t, fs, depth + 1, tokens);
             if (t.hour || t.minute || t.second || t.msec) {
                 out += ' ';
-                Append(out, fs.LongTimeFormat, t, fs, depth + 1);
+                Append(out, fs.LongTimeFormat, t, fs, depth + 1, tokens);
             }
             last = u;
             break;
@@ -168,6 +181,7 @@ void Append(std::string& out, const std::string& p, const Parts& t, const TForma
             out += c;
         }
         i += count;
+        if (out.size() > kMaxFormatted || ++tokens > kMaxFormatted) TooLong();
     }
 }
 
@@ -181,7 +195,8 @@ std::string FormatDateTime(const std::string& pattern, TDateTime dt, const TForm
     t.dayOfWeek = DayOfWeek(dt);
     if (t.dayOfWeek < 1 || t.dayOfWeek > 7) t.dayOfWeek = 1;
     std::string out;
-    Append(out, pattern.empty() ? std::string("c") : pattern, t, fs, 0);
+    size_t tokens = 0;
+    Append(out, pattern.empty() ? std::string("c") : pattern, t, fs, 0, tokens);
     return out;
 }
 

@@ -146,6 +146,12 @@ std::string ConstruirCriterios(const std::vector<TCriterio>& criterios,
         for (const auto& op : OperadoresQbe())
             known = known || op == c.Operador;
         if (!known) throw rtl::EConvertError("Operador desconocido: " + c.Operador);
+        // A control character (a NUL above all) ends or breaks the statement's text in the
+        // database's parser; no value a user means to search for holds one.
+        for (char ch : rtl::Trim(c.Valor))
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+                throw rtl::EConvertError("El valor de " + campo->Nombre +
+                                         " tiene un carácter de control");
         where += where.empty() ? "" : " AND ";
         where += OneCriterion(c, *campo, opciones);
     }

@@ -12,7 +12,15 @@ namespace tarvelctl {
 
 TXInfoAyuda::TXInfoAyuda(QObject* parent, const QString& name) : QObject(parent) {
     setObjectName(name);
-    Lanzador = [](const QString& path) { return QProcess::startDetached(path, {}); };
+    // A help program gets the session's environment without the password the host was given.
+    Lanzador = [](const QString& path) {
+        QProcess p;
+        p.setProgram(path);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("TARVEL_PASSWORD");
+        p.setProcessEnvironment(env);
+        return p.startDetached();
+    };
 }
 
 void TXInfoAyuda::AsignarEventosMouseDown(const std::vector<QLabel*>& labels,

@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QShowEvent>
 
 #include "platform/appserver/appserver.h"
 #include "platform/data/field.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 #include "platform/tarvelctl/Conexion.h"
@@ -20,6 +20,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
+#include "platform/ui/scrollbox.h"
 
 namespace tarvelproc {
 
@@ -66,9 +67,7 @@ TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent) : QWi
     PnlFrmPrncpal = new ui::TPanel(this, "PnlFrmPrncpal");
     PnlInterno = new ui::TPanel(PnlFrmPrncpal, "PnlInterno");
     PnlInterno->SetBevel(ui::TBevel::Lowered);
-    ScBFrm = new QScrollArea(PnlInterno);
-    ScBFrm->setObjectName("ScBFrm");
-    ScBFrm->setWidgetResizable(false);
+    ScBFrm = new ui::TScrollBox(PnlInterno, "ScBFrm");
     ScBFrmClient = new QWidget;
     ScBFrmClient->setObjectName("ScBFrmClient");
     ScBFrmClient->resize(730, 432);
@@ -104,9 +103,7 @@ TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent) : QWi
 
     cmbEmpresa->OnChange = [this](QObject* sender) { cmbEmpresaChange(sender); };
 
-    // Data modules created before the form name its connection; the pick
-    // buttons on the form find it through the window.
-    Application().Publish("DCOMCnction", &DCOMCnction);
+    // The pick buttons on the form find the connection through the window.
     tarvelctl::RegistrarConexion(this, &DCOMCnction);
 
     resize(kClientWidth, kTitleHeight + kMainHeight);
@@ -114,7 +111,6 @@ TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent) : QWi
 }
 
 TFrmFormaProcesos::~TFrmFormaProcesos() {
-    Application().Withdraw(&DCOMCnction);
     tarvelctl::RetirarConexion(this);
     if (gFrmModulo == this) gFrmModulo = nullptr;
 }
@@ -131,6 +127,11 @@ void TFrmFormaProcesos::FormCreate(QObject* /*Sender*/) {
     gStCodiEmpr = rtl::Trim(gStParEmp);
     if (gStTipoUsuario.empty()) gStTipoUsuario = "U";
     CargarEmpresas();
+    // A company the session names must be one of the database: showing another company's
+    // figures under it would be a wrong report. No company keeps the first one.
+    if (!gStCodiEmpr.empty() && cmbEmpresa->Codigos.IndexOf(gStCodiEmpr) < 0)
+        throw rtl::EDatabaseError("Company " + gStCodiEmpr +
+                                  " is not a company of the payroll database");
 }
 
 void TFrmFormaProcesos::CargarEmpresas() {

@@ -17,12 +17,12 @@
 
 class QLabel;
 class QProgressBar;
-class QScrollArea;
 
 namespace ui {
 class TButton;
 class TLabel;
 class TPanel;
+class TScrollBox;
 } // namespace ui
 
 namespace tarvelctl {
@@ -72,7 +72,7 @@ public:
     // Main panel.
     ui::TPanel* PnlFrmPrncpal;
     ui::TPanel* PnlInterno;
-    QScrollArea* ScBFrm;
+    ui::TScrollBox* ScBFrm;
     QWidget* ScBFrmClient; // the scroll box's content: descendants put their panels here
     ui::TPanel* PnlOkCancel;
     ui::TButton* BitBtnAcepta;

@@ -51,45 +51,6 @@ void TApplication::FreeAll() {
     }
 }
 
-void TApplication::PublishRaw(const std::string& name, void* obj, std::type_index type) {
-    published_.erase(
-        std::remove_if(published_.begin(), published_.end(),
-                       [&](const Published& p) { return rtl::SameText(p.name, name); }),
-        published_.end());
-    published_.push_back({name, obj, type});
-    for (const Slot& s : slots_) {
-        if (!rtl::SameText(s.name, name)) continue;
-        if (s.type != type)
-            throw rtl::Exception("Component " + name + " is not of the type its reference needs");
-        *s.slot = obj;
-    }
-}
-
-void TApplication::ResolveRaw(const void* owner, const std::string& name, void** slot,
-                              std::type_index type) {
-    slots_.push_back({owner, name, slot, type});
-    for (const Published& p : published_) {
-        if (!rtl::SameText(p.name, name)) continue;
-        if (p.type != type)
-            throw rtl::Exception("Component " + name + " is not of the type its reference needs");
-        *slot = p.obj;
-    }
-}
-
-void TApplication::Withdraw(const void* obj) {
-    for (const Slot& s : slots_)
-        if (*s.slot == obj) *s.slot = nullptr;
-    published_.erase(std::remove_if(published_.begin(), published_.end(),
-                                    [obj](const Published& p) { return p.obj == obj; }),
-                     published_.end());
-}
-
-void TApplication::ForgetOwner(const void* owner) {
-    slots_.erase(std::remove_if(slots_.begin(), slots_.end(),
-                                [owner](const Slot& s) { return s.owner == owner; }),
-                 slots_.end());
-}
-
 namespace {
 void FreeAtQtExit() {
     Application().FreeAll();

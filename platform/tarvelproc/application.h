@@ -2,13 +2,12 @@
 // The application object of the module: it owns the module's four objects
 // (created through CreateForm in a fixed order, freed explicitly at unload,
 // and freed by the application itself if still alive when Qt's application
-// ends), carries the chosen company's number in Tag, and resolves the
-// references between the objects by component name.
+// ends), carries the chosen company's number in Tag, and finds its objects
+// by component name.
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeindex>
 #include <vector>
 
 #include "platform/data/component.h"
@@ -61,44 +60,15 @@ public:
     // case); nullptr when none.
     data::TComponentOwner* FindComponent(const std::string& name) const;
 
-    // --- references by component name -----------------------------------
-    // An object publishes itself (or one of its components) under a name;
-    // a pointer slot that wants that name is set now if the name is
-    // published, or as soon as it is. Withdrawing a published object empties
-    // the slots that point to it; forgetting an owner drops its slots.
-    template <class T> void Publish(const std::string& name, T* obj) {
-        PublishRaw(name, obj, typeid(T));
-    }
-    template <class T> void Resolve(const void* owner, const std::string& name, T*& slot) {
-        ResolveRaw(owner, name, reinterpret_cast<void**>(&slot), typeid(T));
-    }
-    void Withdraw(const void* obj);
-    void ForgetOwner(const void* owner);
-
 private:
     void ForgetComponent(const void* obj);
-    void PublishRaw(const std::string& name, void* obj, std::type_index type);
-    void ResolveRaw(const void* owner, const std::string& name, void** slot, std::type_index type);
 
     struct Owned {
         void* obj;
         void (*del)(void*);
     };
-    struct Published {
-        std::string name;
-        void* obj;
-        std::type_index type;
-    };
-    struct Slot {
-        const void* owner;
-        std::string name;
-        void** slot;
-        std::type_index type;
-    };
     std::vector<Owned> owned_;
     std::vector<std::pair<const void*, data::TComponentOwner*>> components_;
-    std::vector<Published> published_;
-    std::vector<Slot> slots_;
 };
 
 // The module's one application object.

@@ -17,6 +17,8 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
         throw rtl::EDatabaseError(
             "Connection alias is empty: it must name the payroll database file");
     std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw rtl::EDatabaseError("Payroll database is a folder, not a file: " + path);
     if (!std::filesystem::is_regular_file(path, ec))
         throw rtl::EDatabaseError("Payroll database not found: " + path);
     std::shared_ptr<sql::Backend> backend = sql::OpenSqlite(path, /*readOnly=*/true);

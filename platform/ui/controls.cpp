@@ -83,6 +83,11 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(&changed);
 }
 
+void TEdit::SetText(const std::string& t) {
+    setText(QString::fromStdString(t));
+    setCursorPosition(0);
+}
+
 bool TEdit::userSetText(const QString& t) {
     if (isReadOnly() || !isEnabled()) return false;
     if (const QValidator* v = validator()) {

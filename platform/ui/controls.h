@@ -58,7 +58,10 @@ public:
     // Digits only (the typed figures of the survey window).
     void SetNumbersOnly(bool on);
     std::string Text() const { return text().toStdString(); }
-    void SetText(const std::string& t) { setText(QString::fromStdString(t)); }
+    // A text set by code shows from its first character, as the platform's
+    // edits do (Qt leaves the cursor at the end, scrolling a long text so
+    // that its start is hidden).
+    void SetText(const std::string& t);
     // The user's typing, for the host's script: the same path as keystrokes
     // (validator included) rather than a code assignment.
     Q_INVOKABLE bool userSetText(const QString& t);

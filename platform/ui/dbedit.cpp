@@ -27,7 +27,9 @@ void TDBEdit::Refresh() {
         if (data::TField* f = ds->FindField(field_); f && !ds->IsEmpty())
             t = QString::fromStdString(f->AsString());
     }
-    if (t != text()) setText(t);
+    if (t == text()) return;
+    setText(t);
+    setCursorPosition(0); // shown from its start, as a text set by code
 }
 
 } // namespace ui

@@ -1,7 +1,11 @@
 #include "platform/ui/radiogroup.h"
 
 #include <QButtonGroup>
+#include <QEvent>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
+#include <qdrawutil.h>
 
 namespace ui {
 
@@ -72,21 +76,62 @@ void TRadioGroup::resizeEvent(QResizeEvent* e) {
     Arrange();
 }
 
+void TRadioGroup::changeEvent(QEvent* e) {
+    QGroupBox::changeEvent(e);
+    // The caption's height decides where the rows start.
+    if (e->type() == QEvent::FontChange) Arrange();
+}
+
+// The caption stands on the top frame line, so the frame starts half a
+// caption below the top edge and the client area right below the caption.
+QRect TRadioGroup::CaptionRect() const {
+    if (title().isEmpty()) return {};
+    const QFontMetrics fm = fontMetrics();
+    const int w = std::min(fm.horizontalAdvance(title()) + 4, std::max(0, width() - 16));
+    return QRect(6, 0, w, fm.height());
+}
+
+QRect TRadioGroup::ClientRect() const {
+    constexpr int kFrame = 2; // the etched frame line
+    const int top = title().isEmpty() ? kFrame : fontMetrics().height() + 1;
+    return QRect(kFrame, top, std::max(0, width() - 2 * kFrame),
+                 std::max(0, height() - top - kFrame));
+}
+
+void TRadioGroup::paintEvent(QPaintEvent* /*e*/) {
+    QPainter p(this);
+    const int frameTop = title().isEmpty() ? 0 : fontMetrics().height() / 2;
+    // An etched line, drawn here: the styles' group frames leave room for a
+    // caption above the frame, which is not where the platform puts it.
+    qDrawShadeRect(&p, QRect(0, frameTop, width(), std::max(0, height() - frameTop)), palette(),
+                   true, 1, 0);
+    const QRect caption = CaptionRect();
+    if (caption.isEmpty()) return;
+    // The caption covers the frame line behind it.
+    p.fillRect(caption, palette().brush(backgroundRole()));
+    style()->drawItemText(&p, caption, Qt::AlignCenter | Qt::TextSingleLine, palette(), isEnabled(),
+                          title(), QPalette::WindowText);
+}
+
 // Items run down the first column, then the next, like the platform's
-// radio groups; the rows share the height below the caption.
+// radio groups. The rows share the client area's height evenly (what does
+// not divide goes half above the first row), the columns share the width.
 void TRadioGroup::Arrange() {
     const int n = static_cast<int>(buttons_.size());
     if (n == 0) return;
     const int rows = (n + columns_ - 1) / columns_;
-    const int top = title().isEmpty() ? 2 : 16;
+    const QRect client = ClientRect();
+    const int rowHeight = client.height() / rows;
+    const int top = client.top() + (client.height() % rows) / 2;
     const int left = 8;
-    const int colWidth = (width() - left - 4) / columns_;
-    const int rowHeight = rows ? std::max(16, (height() - top - 4) / rows) : 16;
+    const int colWidth = std::max(0, (width() - left - 2) / columns_);
     for (int i = 0; i < n; ++i) {
         const int col = i / rows;
         const int row = i % rows;
-        buttons_[static_cast<size_t>(i)]->setGeometry(left + col * colWidth, top + row * rowHeight,
-                                                      colWidth - 2, std::min(rowHeight, 20));
+        const int x = left + col * colWidth;
+        buttons_[static_cast<size_t>(i)]->setGeometry(
+            x, top + row * rowHeight, std::max(0, std::min(colWidth, client.right() + 1 - x)),
+            rowHeight);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,36 @@ TEST_F(ArchivosTest, VersionMSSQL) {
     }
 }
 
+// Only a regular file of at most 1 MB is read; a pipe, a device, a folder or a larger file
+// counts as a missing file (the default), at once and without growing memory.
+TEST_F(ArchivosTest, SettingsThatAreNoSmallRegularFileCountAsMissing) {
+    const std::string fifo = dir + "fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string grande = dir + "grande.ini";
+    {
+        std::ofstream f(grande, std::ios::binary);
+        f << "[VERSION]\nMSSQL=90\n" << std::string(1024 * 1024, ';');
+    }
+    const std::string justo = dir + "justo.ini";
+    {
+        std::ofstream f(justo, std::ios::binary);
+        std::string cabeza = "[VERSION]\nMSSQL=90\n";
+        f << cabeza << std::string(1024 * 1024 - cabeza.size(), ';');
+    }
+    const struct {
+        std::string path;
+        int16_t expected;
+    } cases[] = {
+        {fifo, 65}, {"/dev/zero", 65}, {dir, 65}, {grande, 65}, {justo, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        setenv("TARVEL_TEXTOS_INI", c.path.c_str(), 1);
+        EXPECT_EQ(lib.VersionMSSQL(), c.expected);
+        EXPECT_THROW(lib.FechaServidor(rtl::EncodeDate(2019, 3, 5)), rtl::Exception);
+    }
+}
+
 // --- numbered file names ----------------------------------------------------
 
 TEST_F(ArchivosTest, GenerarSecuenciaArchivoTakesTheFirstFreeNumber) {
@@ -215,9 +246,23 @@ TEST_F(ArchivosTest, EveryCandidateTakenRaisesInsteadOfSearchingForever) {
     }
 }
 
+// A missing folder holds no file: its first candidate is the name, as for any folder where
+// that candidate does not exist.
+TEST_F(ArchivosTest, AMissingFolderGivesItsFirstCandidate) {
+    EXPECT_EQ(lib.GenerarSecuenciaArchivo(dir + "no_existe/informe.txt", false),
+              dir + "no_existe/informe_001.txt");
+    EXPECT_EQ(lib.GenerarSecuenciaArchivo(dir + "no_existe/a/b/informe", true),
+              dir + "no_existe/a/b/informe_001");
+    const std::regex forma(dir + "no_existe/err[0-9]{3}\\.log");
+    std::string nombre;
+    lib.GenerarSecuenciaArchivo(dir + "no_existe/err", "log", nombre);
+    EXPECT_TRUE(std::regex_match(nombre, forma)) << nombre;
+    EXPECT_FALSE(fs::exists(dir + "no_existe")) << "nothing is created";
+}
+
 TEST_F(ArchivosTest, AnUnwritableFolderIsAnInputOutputErrorNamingIt) {
     Escribir(dir + "archivo");
-    const std::string carpetas[] = {dir + "no_existe/", dir + "archivo/"};
+    const std::string carpetas[] = {dir + "archivo/"};
     for (const auto& carpeta : carpetas) {
         SCOPED_TRACE(carpeta);
         try {

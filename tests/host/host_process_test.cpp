@@ -105,6 +105,37 @@ TEST(HostProcess, ScreenshotShowsBaseFormWithDemoCompanies) {
     EXPECT_EQ(img.pixelColor(572, 8), QColor(0, 0, 0x80));
 }
 
+TEST(HostProcess, UsageNamesEveryProtocolAndTheSessionLineTheChosenCompany) {
+    const Result help = RunHost({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("[--protocol sqlite|postgresql]")) << help.out.toStdString();
+
+    testing_support::TempDb db(kDemo);
+    const QString alias = QString::fromStdString(db.path());
+    QTemporaryDir dir;
+    const QString script = dir.filePath("s.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wait 1\n");
+    }
+    const QString start = "session: protocol sqlite, alias " + alias + ", user ADMIN, company ";
+    struct {
+        QStringList args;
+        QString company;
+    } cases[] = {
+        {{}, "1 - Manufacturas Demo S.A. (the first listed: no --company given)"},
+        {{"--company", "2"}, "2 - Industrias Prueba Ltda."},
+        {{"--company", "7"},
+         "1 - Manufacturas Demo S.A. (the first listed: company 7 is not in the list)"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunHost(QStringList{"--alias", alias, "--script", script} + c.args);
+        EXPECT_EQ(r.code, 0) << r.errLines.join('\n').toStdString();
+        EXPECT_EQ(r.out.split('\n').value(0), start + c.company) << r.out.toStdString();
+    }
+}
+
 TEST(HostProcess, FailingStepNamesStepAndReason) {
     testing_support::TempDb db(kDemo);
     QTemporaryDir dir;
@@ -171,6 +202,102 @@ TEST(HostProcess, CancelButtonEndsTheHost) {
         cut.errLines[0].startsWith("tarvel-host: the window closed before the script ended"))
         << cut.errLines[0].toStdString();
     EXPECT_LT(t.elapsed(), 15000);
+}
+
+} // namespace
+
+namespace {
+
+// Start-up arguments a careless or hostile user gives: each ends the host before any window
+// with one short line and exit code 1, instead of a crash, a wrong company or a huge echo.
+TEST(HostProcess, HostileArgumentsEndWithOneShortLine) {
+    testing_support::TempDb db(kDemo);
+    QTemporaryDir dir;
+    const QString cut = dir.filePath("cortado.vdxl");
+    {
+        QFile whole(TARVEL_BIN_DIR "/XNmRuvex.vdxl");
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole.read(50 * 1024));
+    }
+    const QString alias = QString::fromStdString(db.path());
+    // One argument may hold up to 128 KB on Linux.
+    const QString huge(100 * 1024, 'x');
+    struct {
+        QStringList args;
+        QString starts;
+    } cases[] = {
+        {{"--alias", alias, "--size", "100000x100000"}, "tarvel-host: --size takes WIDTHxHEIGHT"},
+        {{"--alias", alias, "--size", "-500x-500"}, "tarvel-host: --size takes WIDTHxHEIGHT"},
+        {{"--alias", alias, "--size", "0x0"}, "tarvel-host: --size takes WIDTHxHEIGHT"},
+        {{"--alias", alias, "--size", "800x600junk"}, "tarvel-host: --size takes WIDTHxHEIGHT"},
+        {{"--alias", alias, "--size", "99x600"}, "tarvel-host: --size takes WIDTHxHEIGHT"},
+        {{"--alias", alias, "--module", cut},
+         "tarvel-host: cannot load module " + cut + ": the file is incomplete"},
+        {{"--alias", alias, "--module", "/dev/zero"},
+         "tarvel-host: cannot load module /dev/zero: not a regular file"},
+        {{"--alias", QString::fromStdString(db.dir())},
+         "tarvel-host: loading the module failed: Payroll database is a folder, not a file"},
+        {{"--alias", alias, "--company", "99"},
+         "tarvel-host: loading the module failed: Company 99 is not a company of the payroll "
+         "database"},
+        {{"--alias", alias, "--company", "-1"},
+         "tarvel-host: loading the module failed: Company -1"},
+        {{"--alias", alias, "--company", "abc"},
+         "tarvel-host: loading the module failed: Company abc"},
+        {{"--alias", alias, "--" + huge}, "tarvel-host: unknown option --xxx"},
+        {{"--alias", alias, "--company", huge}, "tarvel-host: loading the module failed: Company"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunHost(c.args);
+        const std::string what = c.args.join(' ').left(80).toStdString();
+        EXPECT_EQ(r.code, 1) << what;
+        const QStringList lines = r.errLines.filter("tarvel-host:");
+        ASSERT_EQ(lines.size(), 1) << what << r.errLines.join('\n').left(500).toStdString();
+        EXPECT_TRUE(lines[0].startsWith(c.starts)) << lines[0].left(300).toStdString();
+        EXPECT_LT(lines[0].size(), 500) << what;
+    }
+}
+
+// Scripts: a byte-order mark is no part of the first action, a window size out of range is
+// refused as the script is read, and a step after the window has closed fails the script.
+TEST(HostProcess, HostileScriptsFailWithTheirLine) {
+    testing_support::TempDb db(kDemo);
+    QTemporaryDir dir;
+    struct {
+        QByteArray script;
+        int code;
+        QString line; // the one line on standard error, or empty
+    } cases[] = {
+        {"\xEF\xBB\xBF"
+         "expect-enabled BitBtnAcepta yes\n",
+         0, ""},
+        {"resize 999999999 999999999\n", 1,
+         "line 1: \"resize\" takes a width and a height from 100 to 16384"},
+        {"resize 800 50\n", 1, "line 1: \"resize\" takes a width and a height from 100 to 16384"},
+        {"click BitBtnCancela\nexpect-enabled BitBtnAcepta yes\n", 1,
+         "tarvel-host: the window closed before the script ended (after step 1 of 2"},
+    };
+    for (const auto& c : cases) {
+        const QString script = dir.filePath("s.txt");
+        {
+            QFile f(script);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.script);
+        }
+        const Result r =
+            RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
+        EXPECT_EQ(r.code, c.code) << c.script.toStdString() << r.errLines.join('\n').toStdString();
+        if (c.line.isEmpty()) {
+            EXPECT_TRUE(r.errLines.filter("tarvel-host:").isEmpty()) << c.script.toStdString();
+            EXPECT_TRUE(r.out.contains("script: all 1 steps passed")) << r.out.toStdString();
+        } else {
+            ASSERT_EQ(r.errLines.size(), 1) << r.errLines.join('\n').toStdString();
+            EXPECT_TRUE(r.errLines[0].contains(c.line)) << r.errLines[0].toStdString();
+            EXPECT_FALSE(r.out.contains("passed")) << r.out.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -61,6 +61,38 @@ TEST(HostScript, BadLinesNameLineAndReason) {
     }
 }
 
+// The log shows every character of a step: a carriage return or another control character
+// would hide what precedes it on a terminal, and a 50 MB text would flood it.
+TEST(HostScript, LoggedStepsShowControlCharactersAndCutLongTexts) {
+    ScriptError err{};
+    bool ok = false;
+    const std::string longText(5000, 'a');
+    auto steps = ParseScript("set EdtAnoP \"20\r24\"\nset EdtAnoP \"a\x1b[2Jb\"\nset EdtAnoP " +
+                                 longText + "\n",
+                             err, ok);
+    ASSERT_TRUE(ok) << err.message;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].args[1], "20\r24");
+    EXPECT_EQ(steps[0].Describe(), "set EdtAnoP \"20\\r24\"");
+    EXPECT_EQ(steps[1].Describe(), "set EdtAnoP \"a\\x1B[2Jb\"");
+    EXPECT_EQ(steps[2].Describe(), "set EdtAnoP " + std::string(200, 'a') + "... (5000 bytes)");
+    EXPECT_EQ(host::Shown("a\tb\n"), "a\\tb\\n");
+    // A cut never splits a UTF-8 character.
+    EXPECT_EQ(host::Shown(std::string(199, 'a') + "\xC3\xB1" + "zz"),
+              std::string(199, 'a') + "... (203 bytes)");
+}
+
+TEST(HostScript, ByteOrderMarkIsSkipped) {
+    ScriptError err{};
+    bool ok = false;
+    auto steps = ParseScript("\xEF\xBB\xBF"
+                             "click BitBtnAcepta\n",
+                             err, ok);
+    ASSERT_TRUE(ok) << err.message;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].verb, "click");
+}
+
 TEST(HostScript, EmptyTextHasNoSteps) {
     ScriptError err{};
     bool ok = false;

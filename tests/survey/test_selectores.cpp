@@ -161,6 +161,44 @@ TEST_F(VentanaTest, EmptiedCodeKeepsNameAndDatasetUnknownCodeEmptiesTheName) {
     EXPECT_TRUE(Mensajes().empty()) << Mensajes()[0].text;
 }
 
+// A 16-bit code typed past its range would be cut to its low bits by the re-query (65538 is
+// prototype 2, 66046 cost centre 510): it raises the conversion error, shows no other code's
+// name, asks the server nothing and the edit keeps what was typed.
+TEST_F(VentanaTest, ANumberPastASixteenBitCodeRaisesTheConversionError) {
+    Teclear(f->EdtSalI, "7");
+    Teclear(f->EdtCosto1, "5");
+    const std::string nombreSalI = Texto(f->EdtSalINmb), nombreCosto = Texto(f->EdtNmbCosto1);
+    const uint64_t antes = Peticiones();
+    const struct {
+        ui::TEdit* edt;
+        ui::TEdit* nmb;
+        const char* texto;
+        std::string nombre;
+    } cases[] = {
+        {f->EdtSalI, f->EdtSalINmb, "65538", nombreSalI},
+        {f->EdtSalI, f->EdtSalINmb, "32768", nombreSalI},
+        {f->EdtSalI, f->EdtSalINmb, "-32769", nombreSalI},
+        {f->EdtSalI, f->EdtSalINmb, "99999999999", nombreSalI},
+        {f->EdtCosto1, f->EdtNmbCosto1, "66046", nombreCosto},
+    };
+    size_t mensajes = Mensajes().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texto);
+        Teclear(c.edt, c.texto);
+        EXPECT_EQ(Texto(c.edt), c.texto);
+        EXPECT_EQ(Texto(c.nmb), c.nombre);
+        ASSERT_EQ(Mensajes().size(), ++mensajes);
+        EXPECT_EQ(Mensajes().back().kind, "ErrorMessage");
+        EXPECT_NE(Mensajes().back().text.find(std::string("'") + c.texto + "'"), std::string::npos)
+            << Mensajes().back().text;
+    }
+    EXPECT_EQ(Peticiones(), antes);
+    EXPECT_THROW(f->EdtSalIChange(f->EdtSalI), rtl::EVariantTypeCastError);
+    // The edge of the range is still a code.
+    Teclear(f->EdtSalI, "32767");
+    EXPECT_EQ(Mensajes().size(), mensajes);
+}
+
 TEST_F(VentanaTest, ALetterInANumericCodeRaisesTheConversionErrorAndKeepsTheName) {
     Teclear(f->EdtSalI, "2");
     ASSERT_EQ(Texto(f->EdtSalINmb).rfind("Salario integral", 0), 0u);

@@ -1,4 +1,8 @@
+#include <QString>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "platform/data/clientdataset.h"
 #include "platform/data/datasource.h"
@@ -189,6 +193,91 @@ TEST(ClientDataSet, LoadsADataPacket) {
     back.LoadFromXml(ds.SaveToXml());
     EXPECT_EQ(back.RecordCount(), 3);
     EXPECT_THROW(back.LoadFromXml("<html>no</html>"), rtl::EDatabaseError);
+}
+
+// Writing the packet reads the rows where they are stored: the cursor stays,
+// an edit in progress stays unposted, no control hears of it.
+TEST(ClientDataSet, SavingAPacketLeavesTheCursorTheEditAndTheControlsAlone) {
+    TClientDataSet ds("CdsAux");
+    ds.AddField("N", FieldType::Integer);
+    ds.AddField("TXT", FieldType::String, 20);
+    ds.CreateDataSet();
+    for (int i = 1; i <= 3; ++i) {
+        ds.Append();
+        ds.FieldByName("N").SetValue(Variant(i));
+        ds.FieldByName("TXT").SetAsString("fila " + std::to_string(i));
+        ds.Post();
+    }
+    ds.SetRecNo(2);
+    ds.Edit();
+    ds.FieldByName("TXT").SetAsString("sin guardar");
+    int scrolls = 0;
+    ds.AfterScroll = [&](data::TDataSet&) { ++scrolls; };
+    data::TDataSource src(&ds);
+    CountingLink link;
+    src.AddLink(&link);
+    int changes = 0;
+    src.OnDataChange = [&](data::TDataSource&, data::TField*) { ++changes; };
+    const int linkData = link.data;
+
+    const std::string packet = ds.SaveToXml();
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.State(), data::DataSetState::Edit);
+    EXPECT_EQ(ds.FieldByName("TXT").AsString(), "sin guardar");
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(link.data, linkData);
+
+    TClientDataSet back;
+    back.LoadFromXml(packet);
+    ASSERT_EQ(back.RecordCount(), 3);
+    back.SetRecNo(2);
+    EXPECT_EQ(back.FieldByName("TXT").AsString(), "fila 2") << "the stored row, not the edit";
+    EXPECT_EQ(back.FieldByName("N").AsInteger(), 2);
+    ds.Cancel();
+    EXPECT_EQ(ds.FieldByName("TXT").AsString(), "fila 2");
+}
+
+// Field names that may not stand in an XML name keep the packet well-formed:
+// the field list carries the name as an escaped value, each row as an encoded
+// attribute name, and no name adds an attribute of its own.
+TEST(ClientDataSet, SavedPacketEscapesFieldNames) {
+    struct Caso {
+        const char* name;
+        const char* rowAttr;
+    };
+    const Caso casos[] = {
+        {"NOM_EMPR", "NOM_EMPR"},                         // plain names stay
+        {"año", "año"},                                   // letters beyond ASCII stay
+        {"a b", "a_x0020_b"},                             // a blank would end the name
+        {"x=\"1\" y", "x_x003D__x0022_1_x0022__x0020_y"}, // no attribute of its own
+        {"<&>", "_x003C__x0026__x003E_"},                 // markup characters
+        {"1st", "_x0031_st"},                             // a name cannot start with a digit
+        {"_x0020_", "_x005F_x0020_"},                     // an escape-like name stays apart
+    };
+    for (const Caso& c : casos) {
+        TClientDataSet ds;
+        ds.AddField(c.name, FieldType::String, 10);
+        ds.CreateDataSet();
+        ds.Append();
+        ds.Fields(0).SetAsString("v&\"<");
+        ds.Post();
+        const std::string packet = ds.SaveToXml();
+
+        QXmlStreamReader xml(QString::fromStdString(packet));
+        std::map<std::string, std::string> fieldAttrs, rowAttrs;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() != u"FIELD" && xml.name() != u"ROW") continue;
+            auto& into = xml.name() == u"FIELD" ? fieldAttrs : rowAttrs;
+            for (const auto& a : xml.attributes())
+                into[a.name().toString().toStdString()] = a.value().toString().toStdString();
+        }
+        EXPECT_FALSE(xml.hasError()) << c.name << ": " << xml.errorString().toStdString() << "\n"
+                                     << packet;
+        EXPECT_EQ(fieldAttrs["attrname"], c.name);
+        EXPECT_EQ(rowAttrs, (std::map<std::string, std::string>{{c.rowAttr, "v&\"<"}})) << c.name;
+    }
 }
 
 } // namespace

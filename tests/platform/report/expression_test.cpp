@@ -117,6 +117,84 @@ TEST(Expression, TextOperandThatIsNoNumberFailsToAdd) {
     EXPECT_THROW(eval("<B> MOD 0", ctx), rtl::EZeroDivide);
 }
 
+// Integer results past the 64-bit range go on in floating point instead of wrapping.
+TEST(Expression, IntegerOverflowGoesOnInFloatingPoint) {
+    FakeContext ctx;
+    ctx.vars = {{"MAX", int64_t(9223372036854775807)}, {"MIN", int64_t(-9223372036854775807 - 1)}};
+    struct Case {
+        const char* expr;
+        double value;
+        bool integer;
+    };
+    const Case cases[] = {
+        {"<MAX>+1", 9223372036854775808.0, false},
+        {"<MIN>-1", -9223372036854775808.0, false},
+        {"<MAX>*2", 18446744073709551614.0, false},
+        {"-<MIN>", 9223372036854775808.0, false},
+        {"<MIN> MOD (0-1)", 0, true},
+        {"<MAX>-1", 9223372036854775806.0, true},
+        {"3000000000*3000000000", 9e18, true},
+    };
+    for (const auto& c : cases) {
+        rtl::Variant v = eval(c.expr, ctx);
+        EXPECT_EQ(v.IsInteger(), c.integer) << c.expr;
+        EXPECT_DOUBLE_EQ(v.ToDouble(), c.value) << c.expr;
+    }
+}
+
+TEST(Expression, DivisionsWithoutAnIntegerResultRaiseTheExpressionError) {
+    FakeContext ctx;
+    for (const char* text : {"(0-9223372036854775807-1) DIV (0-1)", "1 DIV 0", "1 MOD 0", "1/0",
+                             "-(0-9223372036854775807-1) DIV 0"}) {
+        EXPECT_THROW(eval(text, ctx), rtl::Exception) << text;
+    }
+}
+
+// Brackets, signs and operand chains deep enough to overflow the stack while parsing,
+// evaluating or destroying the tree are refused when the expression is parsed.
+TEST(Expression, NestingPastTheLimitIsRefused) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    const std::string deep[] = {
+        repeat("(", 10000) + "1" + repeat(")", 10000),
+        "1" + repeat("+1", 100000),
+        repeat("-", 100000) + "1",
+        repeat("NOT ", 100000) + "1",
+        repeat("SUM(", 10000) + "1" + repeat(")", 10000),
+        repeat("(", 100000),
+    };
+    for (const auto& text : deep) {
+        try {
+            parseExpression(text);
+            ADD_FAILURE() << text.substr(0, 20) << " parsed";
+        } catch (const rtl::Exception& e) {
+            EXPECT_NE(e.Message().find("nested too deeply"), std::string::npos) << e.Message();
+        }
+    }
+    FakeContext ctx;
+    const int ok = kMaxExpressionDepth / 2;
+    EXPECT_EQ(eval(repeat("(", ok) + "1" + repeat(")", ok), ctx).ToInt64(), 1);
+    EXPECT_EQ(eval("1" + repeat("+1", ok), ctx).ToInt64(), ok + 1);
+    EXPECT_EQ(eval(repeat("-", ok) + "1", ctx).ToInt64(), 1);
+}
+
+TEST(Expression, NumbersPastTheRangeAreAParseError) {
+    const std::string cases[] = {"99999999999999999999", "SUM(1,B,99999999999999999999)",
+                                 std::string(400, '9') + ".5"};
+    for (const auto& text : cases) {
+        try {
+            parseExpression(text);
+            ADD_FAILURE() << text << " parsed";
+        } catch (const rtl::Exception& e) {
+            EXPECT_NE(e.Message().find("out of range"), std::string::npos) << e.Message();
+        }
+    }
+}
+
 TEST(TextTemplate, SplitsLiteralsAndBracketedExpressions) {
     TextTemplate t = parseTextTemplate("Página: [PAGE#] de [QryGnEmpre.\"nom]_empr\"] fin");
     ASSERT_EQ(t.segments.size(), 5u);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/report/template_loader.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/platform/report/report_test_util.h"
@@ -65,6 +68,59 @@ TEST(TemplateLoader, MalformedTemplatesNameFileObjectAndReason) {
         EXPECT_EQ(m.rfind("bad.xml:", 0), 0u) << m;
         EXPECT_NE(m.find(std::string(": ") + c.object + ": "), std::string::npos) << m;
         EXPECT_NE(m.find(c.reason), std::string::npos) << m;
+    }
+}
+
+// Values that have no sound meaning (numbers past their type, not-a-number, a picture that is
+// no bounded file, nesting past what the recursive walks can take) are load errors like any
+// other, never an escaped exception, a wrapped value or a read without end.
+TEST(TemplateLoader, HostileValuesAreLoadErrors) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile big(dir.filePath("big.png"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(33 * 1024 * 1024));
+    big.close();
+    auto text = [](const std::string& attrs) {
+        return R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><text name="X1" )" + attrs +
+               "/></masterData>";
+    };
+    auto picture = [](const std::string& path) {
+        return R"(<masterData name="M1" dataset="QryGnEmpre" height="5"><picture name="P1" default=")" +
+               path + R"("/></masterData>)";
+    };
+    std::string deepBands = R"(<masterData name="M1" dataset="QryGnEmpre" height="5">)";
+    for (int i = 0; i < 20000; ++i)
+        deepBands += "<child name=\"C" + std::to_string(i) + "\" height=\"1\">";
+    for (int i = 0; i < 20000; ++i)
+        deepBands += "</child>";
+    deepBands += "</masterData>";
+    struct Case {
+        std::string body;
+        const char* object;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {text(R"(fill="99999999999999999999")"), "X1", "is not a colour"},
+        {text(R"(fill="4294967296")"), "X1", "is not a colour"},
+        {R"(<page paperCode="3e59"/>)", "page", "'paperCode' must be a whole number"},
+        {R"(<page paperCode="nan"/>)", "page", "'paperCode' is not a number"},
+        {R"(<page paperCode="1.5"/>)", "page", "'paperCode' must be a whole number"},
+        {text(R"(size="nan")"), "X1", "'size' is not a number"},
+        {text(R"(w="inf")"), "X1", "'w' is not a number"},
+        {text(R"(rotation="1e300")"), "X1", "'rotation' must be a whole number"},
+        {picture("/dev/zero"), "P1", "not a file"},
+        {picture(dir.path().toStdString()), "P1", "not a file"},
+        {picture(big.fileName().toStdString()), "P1", "larger than 32 MB"},
+        {deepBands, "C31", "bands nested too deeply"},
+        {text(R"(text="[)" + std::string(10000, '(') + "1" + std::string(10000, ')') + R"(]")"),
+         "X1", "nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        std::string m = loadError(c.body);
+        EXPECT_EQ(m.rfind("bad.xml:", 0), 0u) << m.substr(0, 200);
+        EXPECT_NE(m.find(std::string(": ") + c.object + ": "), std::string::npos)
+            << m.substr(0, 200);
+        EXPECT_NE(m.find(c.reason), std::string::npos) << m.substr(0, 200);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "tests/platform/rtl/settings_fixture.h"
 
@@ -107,6 +108,21 @@ TEST_F(FormatDateTimeTest, AFormatNamingItselfEnds) {
     EXPECT_EQ(DateToStr(afternoon), "");
     FormatSettings().ShortDateFormat = "'x'c";
     EXPECT_EQ(DateToStr(midnight), "xxxxx");
+}
+
+// A short date format that names itself many times grows with a power of its length; the
+// text and the work are bounded and the call ends at once with the conversion error.
+TEST_F(FormatDateTimeTest, AFormatThatGrowsPastTheBoundIsAConversionError) {
+    for (const std::string& sdf :
+         {std::string(60, 'c'), "yyyy" + std::string(30, 'c') + std::string(30, 'x'),
+          std::string(12, 'c') + "ddddd" + std::string(40, 'c')}) {
+        SCOPED_TRACE(sdf);
+        FormatSettings().ShortDateFormat = sdf;
+        EXPECT_THROW(DateToStr(afternoon), EConvertError);
+        EXPECT_THROW(FormatDateTime("c", midnight), EConvertError);
+    }
+    FormatSettings().ShortDateFormat = "yyyy-mm-dd";
+    EXPECT_EQ(FormatDateTime(std::string(1000, 'x'), midnight), std::string(1000, 'x'));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -226,6 +228,40 @@ TEST(XInfoAyuda, StartsOnlyExistingExecutables) {
     EXPECT_FALSE(info.Activar(labels[3])) << "a command line is no file";
     EXPECT_FALSE(info.Activar(labels[4])) << "beyond the array: no path";
     EXPECT_EQ(started, QStringList{exe});
+}
+
+// A help program started from a label inherits the session's environment but never the
+// password the host was started with.
+TEST(XInfoAyuda, HelpProgramsStartWithoutThePassword) {
+    QTemporaryDir dir;
+    const QString exe = dir.filePath("XNmAyuda");
+    const QString out = dir.filePath("env.txt");
+    {
+        QFile file(exe);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\nenv > '" + out + ".tmp' && mv '" + out + ".tmp' '" + out + "'\n")
+                       .toUtf8());
+    }
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("TARVEL_PASSWORD", "clave-de-prueba");
+    qputenv("TARVEL_AYUDA_MARCA", "heredada");
+    QWidget w;
+    auto* label = new QLabel(&w);
+    TXInfoAyuda info(&w);
+    info.AsignarEventosMouseDown({label}, rtl::Variant(exe.toStdString()));
+    EXPECT_TRUE(info.Activar(label));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(out) && t.elapsed() < 10000)
+        QThread::msleep(20);
+    qunsetenv("TARVEL_PASSWORD");
+    qunsetenv("TARVEL_AYUDA_MARCA");
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray env = f.readAll();
+    EXPECT_TRUE(env.contains("TARVEL_AYUDA_MARCA=heredada"));
+    EXPECT_FALSE(env.contains("TARVEL_PASSWORD"));
+    EXPECT_FALSE(env.contains("clave-de-prueba"));
 }
 
 } // namespace

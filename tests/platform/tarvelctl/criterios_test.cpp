@@ -70,10 +70,19 @@ TEST(CriteriosRechazados, NeverReachTheText) {
         {{"otra", "=", "x"}, {}},            // not a field
         {{"mal nombre", "=", "x"}, {}},      // not an identifier
         {{"cod_empr", "Contiene", "1"}, {}}, // pattern on a number
+        // control characters: a NUL ends the statement's text in the database's parser
+        {{"cod_care", "=", std::string("ab\0cd", 5)}, {}},
+        {{"cod_care", "Contiene", "a\x1b[2J"}, {}},
+        {{"cod_care", "=", "a\rb"}, {}},
     };
     for (const auto& b : bad)
         EXPECT_THROW(ConstruirCriterios({b.c}, kCampos, b.o), rtl::EConvertError)
             << b.c.Campo << " " << b.c.Operador << " " << b.c.Valor;
+    try {
+        ConstruirCriterios({{"cod_care", "=", std::string("ab\0cd", 5)}}, kCampos, {});
+    } catch (const rtl::EConvertError& e) {
+        EXPECT_EQ(e.Message(), "El valor de cod_care tiene un carácter de control");
+    }
 }
 
 TEST(LeerFecha, FollowsTheMaskOrder) {

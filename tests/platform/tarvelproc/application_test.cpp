@@ -64,27 +64,4 @@ TEST(Application, FailedCreationLeavesReferenceEmpty) {
     EXPECT_EQ(app.OwnedCount(), 0);
 }
 
-TEST(Application, ReferencesResolveByNameInEitherOrder) {
-    TApplication app;
-    int conexion = 0;
-    int* early = nullptr;
-    int* late = nullptr;
-    const int owner = 0;
-    app.Resolve(&owner, "DCOMCnction", early); // before the form exists
-    EXPECT_EQ(early, nullptr);
-    app.Publish("DCOMCnction", &conexion);
-    EXPECT_EQ(early, &conexion);
-    app.Resolve(&owner, "dcomcnction", late); // names ignore case
-    EXPECT_EQ(late, &conexion);
-    double* wrongType = nullptr;
-    EXPECT_THROW(app.Resolve(&owner, "DCOMCnction", wrongType), std::exception);
-    app.Withdraw(&conexion);
-    EXPECT_EQ(early, nullptr) << "a freed component leaves no dangling reference";
-    EXPECT_EQ(late, nullptr);
-    app.ForgetOwner(&owner);
-    int other = 0;
-    app.Publish("DCOMCnction", &other);
-    EXPECT_EQ(early, nullptr) << "a forgotten owner's slots are not written";
-}
-
 } // namespace

@@ -37,7 +37,7 @@ TEST(ConnectSession, ErrorsSayWhatIsWrongInOneLine) {
         {"postgres", db.path(),
          "Unknown connection protocol \"postgres\" (supported: sqlite, postgresql)"},
         {"sqlite", db.dir() + "/no.db", "Payroll database not found: " + db.dir() + "/no.db"},
-        {"sqlite", db.dir(), "Payroll database not found: " + db.dir()},
+        {"sqlite", db.dir(), "Payroll database is a folder, not a file: " + db.dir()},
         {"sqlite", junk.path(), "Cannot"},
         {"sqlite", " ", "Connection alias is empty: it must name the payroll database file"},
     };
@@ -140,8 +140,21 @@ TEST_F(FormaProcesosTest, CompaniesFromServerAndSessionCompanyOnFirstShow) {
     EXPECT_EQ(f->tags, (std::vector<int>{9, 2}));
 }
 
-TEST_F(FormaProcesosTest, UnknownSessionCompanyChoosesTheFirst) {
-    gStParEmp = "77";
+// A company the database lacks ends the start with its message (showing another company's
+// figures under it would be a wrong report); no company chooses the first.
+TEST_F(FormaProcesosTest, UnknownSessionCompanyEndsTheStartAndNoneChoosesTheFirst) {
+    for (const char* code : {"77", "-1", "abc", "2x"}) {
+        gStParEmp = code;
+        Descendiente* f = nullptr;
+        try {
+            Application().CreateForm(f);
+            ADD_FAILURE() << code << " accepted";
+        } catch (const rtl::EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), std::string("Company ") + code +
+                                       " is not a company of the payroll database");
+        }
+    }
+    gStParEmp = "";
     Descendiente* f = nullptr;
     Application().CreateForm(f);
     f->show();

@@ -69,6 +69,7 @@ TEST(Edit, KeyPressSeesTextBeforeTheKey) {
     QWidget w;
     TEdit e(&w, "edtBusqueda");
     e.SetText("ab");
+    e.end(false); // the user's cursor after the text (code leaves it at the start)
     std::string before;
     e.OnKeyPress = [&](QObject*, char16_t& key) {
         before = e.Text();
