@@ -4,6 +4,7 @@
 // read back with xlrd must all show the same figures in the same cells.
 #include <QFile>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,11 +18,12 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/report/preview_dialog.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
-#include "survey/DNmRuvexSql.h"
+#include "platform/ui/radiogroup.h"
 #include "tests/platform/xls/readers.h"
 #include "tests/survey/ventana_fixture.h"
 
@@ -290,34 +292,32 @@ protected:
         // The module's own report: its template from the resources, its datasets
         // and callback bound as the data module binds them.
         rpt_ = &m->frxRptComparativo;
+        f->RdGReporte->Button(2)->click();
+        report::Report::setPreviewHook([this](report::PreviewDialog&) { ++previas_; });
         rpt_->setPrintTime(rtl::EncodeDate(2027, 2, 3) + rtl::EncodeTime(14, 5, 0, 0));
     }
 
-    // The comparison run: its windows, the professions list, the report.
+    void TearDown() override {
+        report::Report::setPreviewHook({});
+        VentanaTest::TearDown();
+    }
+
+    // One click of the OK button: the messages that the application's default
+    // handling showed. The preview is handed over instead of running its loop.
+    std::vector<std::string> Aceptar() {
+        previas_ = 0;
+        const size_t antes = Mensajes().size();
+        f->BitBtnAcepta->click();
+        std::vector<std::string> m;
+        for (size_t i = antes; i < Mensajes().size(); ++i)
+            m.push_back(Mensajes()[i].text);
+        return m;
+    }
+    // A run that must reach the preview.
     void Correr() {
-        f->gDtFechaIP = rtl::EncodeDate(2025, 1, 1);
-        f->gDtFechaFP = rtl::EncodeDate(2025, 12, 31);
-        f->gDtFecCompaI = rtl::EncodeDate(2026, 1, 1);
-        f->gDtFecCompaF = rtl::EncodeDate(2026, 12, 31);
-        data::SClientDataSet& q = m->QryFormacion;
-        q.Close();
-        q.SetCommandText(
-            " select DISTINCT e.mod_acad, e.COD_PROF,b.sex_empl, COUNT(c.cod_empl) AS COD_EMPL "
-            "   from nm_contr c, bi_emple b, bi_hvext h, bi_edfor e    where b.cod_empr = "
-            "c.cod_empr and b.cod_empl = c.cod_empl and h.cod_empr = b.cod_empr and h.cod_empl = "
-            "b.cod_empl      and h.cod_empr = c.cod_empr and h.cod_empl = c.cod_empl and "
-            "e.cod_empr = c.cod_empr and e.cod_empl = c.cod_empl      and e.cod_empr = "
-            "b.cod_empr and e.cod_empl = b.cod_empl and e.cod_empr = h.cod_empr and e.cod_empl = "
-            "h.cod_empl      and h.rmt_hvex in (select rmt_hvex from BI_PROYL where cod_empr = "
-            "h.cod_empr and rmt_hvex = h.rmt_hvex)      and (c.tip_cont = 'I' or c.tip_cont = "
-            "'F' or c.tip_cont = 'S')      and b.for_acad in ('D','M','O', 'R','G','T')      and "
-            "c.cod_empr  = " +
-            f->gStCodEmpr + "     and e.mod_acad  =" + rtl::QuotedStr(f->EdtModa->Text()) +
-            " AND e.COD_PROF <> ''      and c.fec_ingr <=" + survey_sql::Fecha(f->gDtFecCompaF) +
-            "     and c.fec_deja between " + survey_sql::Fecha(f->gDtFecCompaI) + " and " +
-            survey_sql::Fecha(f->gDtFecCompaF) + "   GROUP BY  e.mod_acad, e.COD_PROF,b.sex_empl ");
-        q.Open();
-        rpt_->prepareReport();
+        const std::vector<std::string> m = Aceptar();
+        ASSERT_TRUE(m.empty()) << m.front();
+        ASSERT_EQ(previas_, 1);
     }
 
     const report::PreparedReport& Hojas() const { return rpt_->prepared(); }
@@ -347,6 +347,7 @@ protected:
 
     TDtmNmRuvex* m = nullptr;
     report::Report* rpt_ = nullptr;
+    int previas_ = 0;
     QTemporaryDir dir_;
 };
 
@@ -402,7 +403,7 @@ std::vector<Profesion> Ordenadas(std::vector<Profesion> v) {
 }
 
 TEST_F(ComparativoReportTest, EveryCellShowsItsFigureOnThePageAndInThePdf) {
-    Correr();
+    ASSERT_NO_FATAL_FAILURE(Correr());
     ASSERT_EQ(Hojas().pageCount(), 1);
     const QString pdf = Exportar("PDF", "comparativo.pdf");
     const auto palabras = PalabrasPdf(pdf);
@@ -452,20 +453,20 @@ TEST_F(ComparativoReportTest, EveryCellShowsItsFigureOnThePageAndInThePdf) {
 
 TEST_F(ComparativoReportTest, HeadingsShowBothYearsAsTypedAndTheTextsOfTheLayout) {
     f->EdtAnoP->SetText("2025");
-    f->EdtAnoC->SetText(" 2026");
-    Correr();
+    f->EdtAnoC->SetText("02026");
+    ASSERT_NO_FATAL_FAILURE(Correr());
     const QString texto = Ejecutar("pdftotext", {"-layout", Exportar("PDF", "c.pdf"), "-"});
     const std::string t = texto.toStdString();
-    // The following year's text as typed, its blank included.
+    // The following year's text as typed, its leading zero included.
     for (const char* nombre : {"MemoAnoproC", "EduCabAnoTc", "EduCabAnoPc", "CapaCabAnoC"})
-        EXPECT_EQ(Texto(nombre), " 2026") << nombre;
+        EXPECT_EQ(Texto(nombre), "02026") << nombre;
     for (const char* nombre : {"MemoAnopro", "EduCabAnoT", "EduCabAnoP", "CapaCabAno"})
         EXPECT_EQ(Texto(nombre), "2025") << nombre;
     // Area and role table and professions show only the following year.
     EXPECT_EQ(Texto("CienCab"), "Actividades involucrado en Actividades Cientificas, Tecnológicas "
-                                "y de Innovación    2026");
+                                "y de Innovación   02026");
     EXPECT_EQ(Texto("ProfCab"),
-              " Áreas de Formación (Profesiones)               Año Proceso :    2026");
+              " Áreas de Formación (Profesiones)               Año Proceso :   02026");
     for (const char* linea : {
              "Manufacturas Andinas",
              "NÓMINA - INFORMES DANE",
@@ -483,7 +484,7 @@ TEST_F(ComparativoReportTest, HeadingsShowBothYearsAsTypedAndTheTextsOfTheLayout
         EXPECT_NE(t.find(linea), std::string::npos) << linea << "\n" << t;
     // Captions and their values, however far apart the layout sets them.
     for (const char* patron :
-         {"Periodos Comparados :\\s+2025\\s+-\\s+2026", "NIT:\\s+900123456", "Página :\\s+1",
+         {"Periodos Comparados :\\s+2025\\s+-\\s+02026", "NIT:\\s+900123456", "Página :\\s+1",
           "Fecha:\\s+2027-02-03", "Hora:\\s+14:05:00", "Usuario:\\s+USR", "TOTAL EMPLEADOS\\s+20"})
         EXPECT_NE(texto.indexOf(QRegularExpression(patron)), -1) << patron << "\n" << t;
     // Row captions, spelling included.
@@ -513,7 +514,7 @@ TEST_F(ComparativoReportTest, HeadingsShowBothYearsAsTypedAndTheTextsOfTheLayout
 
 // The workbook, read by xlrd: every count a number, on the row of its caption.
 TEST_F(ComparativoReportTest, TheSpreadsheetHoldsTheCountsAsNumbers) {
-    Correr();
+    ASSERT_NO_FATAL_FAILURE(Correr());
     const auto libro = xlstest::ReadWithXlrd(Exportar("XLS", "comparativo.xls").toStdString());
     ASSERT_EQ(libro.sheets.size(), 1u);
     const xlstest::ReadSheet& hoja = libro.sheets[0];
@@ -577,7 +578,7 @@ TEST_F(ComparativoReportTest, ModalitiesThatMatchNothingGiveZerosAndNoProfession
         f->EdtDoctor->SetText(c.doctor);
         f->EdtMaster->SetText(c.master);
         f->EdtEspec->SetText(c.espec);
-        ASSERT_NO_THROW(Correr());
+        ASSERT_NO_FATAL_FAILURE(Correr());
         ASSERT_EQ(Hojas().pageCount(), 1);
         EXPECT_EQ(Items("ProfCodigo").size(), c.profesiones ? ProfesionesEsperadas().size() : 0u);
         // Heading and total stand over an empty list too.
@@ -596,19 +597,46 @@ TEST_F(ComparativoReportTest, ModalitiesThatMatchNothingGiveZerosAndNoProfession
     EXPECT_GT(db_.Scalar("SELECT COUNT(*) FROM fd_dplin"), 0);
 }
 
-// A research cost centre that is no number stops the preparation with the
-// conversion error; no page is left prepared.
-TEST_F(ComparativoReportTest, ACostCentreThatIsNoNumberEndsTheRunWithTheConversionError) {
-    for (const char* centro : {"5x0", "", "1e3", "5.1"}) {
-        f->EdtCosto2->SetText(centro);
-        try {
-            Correr();
-            ADD_FAILURE() << centro << ": prepared";
-        } catch (const rtl::EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + std::string(centro) + "' is not a valid integer value");
-        }
-        EXPECT_EQ(Hojas().pageCount(), 0) << centro;
+// A research cost centre that is no number, or a computation that fails on
+// the server, ends the run with its message: no preview, every input as it
+// was, and the window ready for the next run.
+TEST_F(ComparativoReportTest, AFailingComputationEndsTheRunWithItsMessageAndKeepsTheInputs) {
+    struct Caso {
+        ui::TEdit* edit;
+        const char* texto;
+        std::string mensaje;
+    };
+    const Caso casos[] = {
+        {f->EdtCosto2, "5x0", "'5x0' is not a valid integer value"},
+        {f->EdtCosto1, "1e3", "'1e3' is not a valid integer value"},
+        {f->EdtCosto2, "5.1", "'5.1' is not a valid integer value"},
+        {f->EdtCosto1, " ", "' ' is not a valid integer value"},
+        // An empty code stops at the run's own check, before the report.
+        {f->EdtCosto2, "", "Ingrese el Centro de Costo 2 en la carpeta Generales"},
+    };
+    for (const Caso& c : casos) {
+        const std::string antes = c.edit->Text();
+        c.edit->SetText(c.texto);
+        EXPECT_EQ(Aceptar(), std::vector<std::string>{c.mensaje}) << c.texto;
+        EXPECT_EQ(previas_, 0) << c.texto;
+        EXPECT_EQ(c.edit->Text(), c.texto);
+        EXPECT_EQ(f->EdtModa->Text(), "PR");
+        EXPECT_EQ(f->EdtAnoC->Text(), "2026");
+        EXPECT_TRUE(f->isEnabled() && f->BitBtnAcepta->isEnabled());
+        c.edit->SetText(antes);
     }
+    // The same window runs again once the code is mended.
+    ASSERT_NO_FATAL_FAILURE(Correr());
+    EXPECT_EQ(Texto("EduTotalT"), "65");
+
+    // A statement the server refuses: its error reaches the user the same way.
+    db_.Exec({"DROP TABLE fd_dplin"});
+    const std::vector<std::string> m = Aceptar();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_NE(m[0].find("no such table: FD_DPLIN"), std::string::npos) << m[0];
+    EXPECT_EQ(previas_, 0);
+    EXPECT_EQ(f->EdtDoctor->Text(), "DO");
+    EXPECT_TRUE(f->isEnabled() && f->BitBtnAcepta->isEnabled());
 }
 
 // Enough professions for a second page: the rows go on under the page's own
@@ -619,7 +647,7 @@ protected:
 };
 
 TEST_F(ComparativoDosPaginasTest, ProfessionsThatDoNotFitGoOnAfterTheSecondPagesHeader) {
-    Correr();
+    ASSERT_NO_FATAL_FAILURE(Correr());
     ASSERT_EQ(Hojas().pageCount(), 2);
     for (const char* cabecera : {"MemoTitulo", "MemoEmpresa", "MemoAnoproC", "MemoTarvel"}) {
         auto v = Items(cabecera);
@@ -660,7 +688,7 @@ TEST_F(ComparativoDosPaginasTest, ProfessionsThatDoNotFitGoOnAfterTheSecondPages
 }
 
 TEST_F(ComparativoReportTest, FitsOnePageOf400Millimetres) {
-    Correr();
+    ASSERT_NO_FATAL_FAILURE(Correr());
     const QString info = Ejecutar("pdfinfo", {Exportar("PDF", "una.pdf")});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
     EXPECT_TRUE(info.contains("612 x 1134 pts")) << info.toStdString();
