@@ -5,7 +5,6 @@
 // variable the layout asks for is one query, a total asks its members again.
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,48 +12,16 @@
 #include <string>
 #include <unistd.h>
 
-#include "common/UGnLibre.h"
-#include "db/demo_generator.h"
-#include "db/schema.h"
-#include "db/sqlite_demo_writer.h"
-#include "platform/appserver/appserver.h"
+#include "bench/demo_database.h"
+#include "bench/ventana_modulo.h"
 #include "platform/report/preview_dialog.h"
 #include "platform/report/report.h"
-#include "platform/tarvelproc/Ugnproce.h"
-#include "platform/tarvelproc/application.h"
-#include "platform/tarvelproc/session.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/radiogroup.h"
-#include "survey/DNmRuvex.h"
-#include "survey/UNmRuvex.h"
 
 namespace {
 
-std::shared_ptr<appserver::AppServer> gServidor;
-
-std::string DemoDb() {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("bench-comparativo-" + std::to_string(getpid()) + ".db"))
-                                 .string();
-    std::filesystem::remove(path);
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr,
-                 nullptr);
-    db::CreateSchema(db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    {
-        db::DemoOptions o;
-        o.employees = 1000;
-        o.year = 2025;
-        db::SqliteDemoWriter writer(db);
-        db::DemoGenerator(o).Generate(writer);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return path;
-}
+bench_support::VentanaModulo* gVentana = nullptr;
 
 // The codes that give every cell of the demo company a value (db/README.md).
 void Entradas(TFrmNmRuvex& f) {
@@ -81,12 +48,12 @@ void BM_ComparativoOkToPreparedPages(benchmark::State& state) {
     Entradas(f);
     // The preview opens on the prepared pages and closes at once.
     report::Report::setPreviewHook([](report::PreviewDialog&) {});
-    const uint64_t antes = gServidor->RequestCount();
+    const uint64_t antes = gVentana->Peticiones();
     for (auto _ : state)
         f.BitBtnAceptaClick(nullptr);
     report::Report::setPreviewHook({});
     state.counters["requests"] = benchmark::Counter(
-        static_cast<double>(gServidor->RequestCount() - antes), benchmark::Counter::kAvgIterations);
+        static_cast<double>(gVentana->Peticiones() - antes), benchmark::Counter::kAvgIterations);
     const report::PreparedReport& r = DtmNmRuvex->frxRptComparativo.prepared();
     state.counters["pages"] = r.pageCount();
     if (r.pageCount() == 0) state.SkipWithError("nothing prepared");
@@ -99,35 +66,22 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     std::printf("target: the comparison run, OK to prepared pages, under 0.5 s\n");
-    const std::string path = DemoDb();
-    ui::MessageRecorder mensajes;
-    using namespace tarvelproc;
-    gStProtocolo = "sqlite";
-    gStAliasCnx = path;
-    gStParUsu = "ADMIN";
-    gStParEmp = "1";
-    TApplication& a = Application();
-    a.CreateForm(DtmNmRuvex);
-    a.CreateForm(DtmGnLibre);
-    a.CreateForm(FrmNmRuvex);
-    gServidor = ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas);
-    FrmNmRuvex->DCOMCnction.SetServer(gServidor);
-    FrmNmRuvex->show();
-    QApplication::processEvents();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    for (const auto& m : mensajes.Messages())
-        std::fprintf(stderr, "message: %s\n", m.text.c_str());
-    a.Free(FrmNmRuvex);
-    FrmNmRuvex = nullptr;
-    a.Free(DtmGnLibre);
-    DtmGnLibre = nullptr;
-    a.Free(DtmNmRuvex);
-    DtmNmRuvex = nullptr;
-    gServidor.reset();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("bench-comparativo-" + std::to_string(getpid()) + ".db"))
+                                 .string();
+    db::DemoOptions demo;
+    demo.employees = 1000;
+    demo.year = 2025;
+    bench_support::WriteDemoDatabase(path, demo);
+    bool limpio = false;
+    {
+        bench_support::VentanaModulo ventana(path);
+        gVentana = &ventana;
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        limpio = ventana.SinMensajes();
+    }
     std::filesystem::remove(path);
-    return mensajes.Messages().empty() ? 0 : 1;
+    return limpio ? 0 : 1;
 }

@@ -3,29 +3,20 @@
 // "requests" is the number of requests per typed change.
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
 
-#include "common/UGnLibre.h"
-#include "platform/appserver/appserver.h"
-#include "platform/tarvelctl/Xscmcod.h"
-#include "platform/tarvelproc/Ugnproce.h"
-#include "platform/tarvelproc/application.h"
-#include "platform/tarvelproc/session.h"
+#include "bench/ventana_modulo.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/messages.h"
-#include "survey/DNmRuvex.h"
-#include "survey/UNmRuvex.h"
 #include "tests/support/schemadb.h"
 
 namespace {
 
-// The window's server, kept here to count its requests (the window reaches it
-// through the remote interface only).
-std::shared_ptr<appserver::AppServer> gServidor;
+// The window, kept here to count its server's requests (the window reaches
+// it through the remote interface only).
+bench_support::VentanaModulo* gVentana = nullptr;
 
 uint64_t Peticiones() {
-    return gServidor->RequestCount();
+    return gVentana->Peticiones();
 }
 
 void Contar(benchmark::State& state, uint64_t antes) {
@@ -69,33 +60,11 @@ int main(int argc, char** argv) {
         "INSERT INTO nm_tprot (cod_empr, cod_prot, nom_prot) VALUES (1, 7, 'Horas'), "
         "(1, 2, 'Salario integral')",
     });
-    ui::MessageRecorder mensajes;
-    using namespace tarvelproc;
-    gStProtocolo = "sqlite";
-    gStAliasCnx = db.path();
-    gStParUsu = "ADMIN";
-    gStParEmp = "1";
-    TApplication& a = Application();
-    a.CreateForm(DtmNmRuvex);
-    a.CreateForm(DtmGnLibre);
-    a.CreateForm(FrmNmRuvex);
-    gServidor = ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas);
-    FrmNmRuvex->DCOMCnction.SetServer(gServidor);
-    FrmNmRuvex->show();
-    QApplication::processEvents();
+    bench_support::VentanaModulo ventana(db.path());
+    gVentana = &ventana;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    for (const auto& m : mensajes.Messages())
-        std::fprintf(stderr, "message: %s\n", m.text.c_str());
-    a.Free(FrmNmRuvex);
-    FrmNmRuvex = nullptr;
-    a.Free(DtmGnLibre);
-    DtmGnLibre = nullptr;
-    a.Free(DtmNmRuvex);
-    DtmNmRuvex = nullptr;
-    gServidor.reset();
-    return mensajes.Messages().empty() ? 0 : 1;
+    return ventana.SinMensajes() ? 0 : 1;
 }
