@@ -512,6 +512,83 @@ TEST_F(ComparativoReportTest, HeadingsShowBothYearsAsTypedAndTheTextsOfTheLayout
         }
 }
 
+// The six cell styles of the tables: fill, weight, alignment, framing and
+// the value format, on one cell of each and on the headings.
+TEST_F(ComparativoReportTest, TableCellsWearTheirStyles) {
+    ASSERT_NO_FATAL_FAILURE(Correr());
+    using report::HAlign;
+    struct Estilo {
+        const char* objeto;
+        QRgb fill; // 0: none
+        bool bold;
+        HAlign halign;
+        const char* texto; // nullptr: not checked here
+    };
+    constexpr QRgb kHeading = 0xffd8d8d8, kSub = 0xffcccccc, kTraining = 0xffc0c0c0,
+                   kLabel = 0xffd8d8d8;
+    const Estilo casos[] = {
+        {"EduCab", kHeading, true, HAlign::Center, "Máximo Nivel Educativo Alcanzado"},
+        {"EduCabTodos", kHeading, true, HAlign::Center,
+         "Personal ocupado promedio (tiempo completo, permanente y temporal)"},
+        {"EduCabCienti", kHeading, true, HAlign::Center,
+         "Personal ocupado promedio qu participó en la realización de actividades cientificas, "
+         "tecnológicas y de innovación"},
+        {"EduCabAnoPc", kHeading, true, HAlign::Center, nullptr},
+        {"CienCab", kHeading, true, HAlign::Center, nullptr},
+        {"ProfCab", kHeading, true, HAlign::Center, nullptr},
+        {"CienCabH", kSub, true, HAlign::Center, "Hombres"},
+        {"CienCabM", kSub, true, HAlign::Center, "Mujeres"},
+        {"CienCabT", kSub, true, HAlign::Center, "Total"},
+        {"ProfCabSexo", kSub, true, HAlign::Center, "Género"},
+        {"ProfCabCant", kSub, true, HAlign::Center, "Cantidad"},
+        {"CapaCab", kTraining, true, HAlign::Center,
+         "Actividades de formación y capacitación especializada"},
+        {"CapaCabAnoC", kTraining, true, HAlign::Center, nullptr},
+        {"EduNivel5", kLabel, false, HAlign::Left, "5. Tecnólogo"},
+        {"CienArea72", kLabel, false, HAlign::Left, nullptr},
+        {"EduTotal", kLabel, true, HAlign::Center, "TOTAL PERSONAS"},
+        {"CienTotal", kLabel, true, HAlign::Left, "TOTAL PERSONAL  (suma 1 a 7)."},
+        {"CapaModa3", 0, false, HAlign::Left, "3. Capacitación especializada"},
+        {"CapaTotal", 0, true, HAlign::Left, "Total personal capacitado y/o financiado"},
+        {"EduP9c", 0, false, HAlign::Center, nullptr},
+        {"CienT74", 0, false, HAlign::Center, nullptr},
+        {"Capa2", 0, false, HAlign::Center, nullptr},
+        {"CapaTotalAnoC", 0, true, HAlign::Center, nullptr},
+    };
+    for (const Estilo& e : casos) {
+        SCOPED_TRACE(e.objeto);
+        const report::PreparedItem& it = Item(e.objeto);
+        EXPECT_EQ(it.hasFill, e.fill != 0);
+        if (e.fill) EXPECT_EQ(it.fill, e.fill);
+        EXPECT_EQ(it.font.bold, e.bold);
+        EXPECT_EQ(it.font.family, "Arial");
+        EXPECT_DOUBLE_EQ(it.font.sizePt, 8);
+        EXPECT_EQ(it.halign, e.halign);
+        EXPECT_EQ(it.valign, report::VAlign::Center);
+        EXPECT_EQ(it.frame, report::FrameAll);
+        if (e.texto) EXPECT_EQ(it.text.toStdString(), e.texto);
+    }
+    // Every value cell prints a whole number with thousands separators.
+    std::map<QString, const report::ReportObject*> objetos;
+    auto visitar = [&](const report::Band& b, auto&& self) -> void {
+        for (const auto& o : b.objects)
+            objetos[QString::fromStdString(o.name)] = &o;
+        for (const auto* sub : {b.header.get(), b.footer.get(), b.child.get()})
+            if (sub) self(*sub, self);
+        for (const auto& d : b.details)
+            self(*d, self);
+    };
+    for (const auto& b : rpt_->reportTemplate().bands)
+        visitar(*b, visitar);
+    std::vector<QString> valores = {"ProfCantidad"};
+    for (const Celda& c : CeldasEsperadas())
+        valores.push_back(c.objeto);
+    for (const QString& v : valores) {
+        ASSERT_TRUE(objetos.count(v)) << v.toStdString();
+        EXPECT_EQ(objetos[v]->numberFormat, "%2.0n") << v.toStdString();
+    }
+}
+
 // The workbook, read by xlrd: every count a number, on the row of its caption.
 TEST_F(ComparativoReportTest, TheSpreadsheetHoldsTheCountsAsNumbers) {
     ASSERT_NO_FATAL_FAILURE(Correr());
