@@ -3,20 +3,30 @@
 // "requests" is the number of requests per typed change.
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 
-#include "bench/ventana_modulo.h"
+#include "bench/bench_ventana.h"
+#include "common/UGnLibre.h"
+#include "platform/appserver/appserver.h"
+#include "platform/tarvelctl/Xscmcod.h"
+#include "platform/tarvelproc/Ugnproce.h"
+#include "platform/tarvelproc/application.h"
+#include "platform/tarvelproc/session.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/messages.h"
+#include "survey/DNmRuvex.h"
+#include "survey/UNmRuvex.h"
 #include "tests/support/schemadb.h"
 
 namespace {
 
-// The window, kept here to count its server's requests (the window reaches
-// it through the remote interface only).
-bench_support::VentanaModulo* gVentana = nullptr;
+// The window's server, kept here to count its requests (the window reaches it
+// through the remote interface only).
+std::shared_ptr<appserver::AppServer> gServidor;
 
 uint64_t Peticiones() {
-    return gVentana->Peticiones();
+    return gServidor->RequestCount();
 }
 
 void Contar(benchmark::State& state, uint64_t antes) {
@@ -60,11 +70,16 @@ int main(int argc, char** argv) {
         "INSERT INTO nm_tprot (cod_empr, cod_prot, nom_prot) VALUES (1, 7, 'Horas'), "
         "(1, 2, 'Salario integral')",
     });
-    bench_support::VentanaModulo ventana(db.path());
-    gVentana = &ventana;
+    ui::MessageRecorder mensajes;
+    gServidor = bench_support::CrearVentana(db.path());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return ventana.SinMensajes() ? 0 : 1;
+
+    for (const auto& m : mensajes.Messages())
+        std::fprintf(stderr, "message: %s\n", m.text.c_str());
+    bench_support::LiberarVentana();
+    gServidor.reset();
+    return mensajes.Messages().empty() ? 0 : 1;
 }

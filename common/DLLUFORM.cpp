@@ -284,24 +284,15 @@ void TCaptura::SpeedButton1Click(QObject*) {
 rtl::Variant TextoComoTipo(const std::string& texto, rtl::VarType tipo) {
     using rtl::VarType;
     const rtl::Variant v(texto);
-    switch (tipo) {
-    case VarType::ShortInt:
-    case VarType::SmallInt:
-    case VarType::Integer:
-    case VarType::Int64:
-    case VarType::Byte:
-    case VarType::Word:
-    case VarType::LongWord:
-    case VarType::UInt64:
+    switch (rtl::VarTypeGroup(tipo)) {
+    case rtl::VarGroup::Integer:
         return rtl::Variant(v.ToInt64());
-    case VarType::Single:
-    case VarType::Double:
+    case rtl::VarGroup::Float:
+        if (tipo == VarType::Currency) return rtl::Variant::FromCurrency(v.ToDouble());
         return rtl::Variant(v.ToDouble());
-    case VarType::Currency:
-        return rtl::Variant::FromCurrency(v.ToDouble());
-    case VarType::Date:
+    case rtl::VarGroup::Date:
         return rtl::Variant::FromDate(v.ToDateTime());
-    case VarType::Boolean:
+    case rtl::VarGroup::Boolean:
         return rtl::Variant(v.ToBool());
     default:
         return v;

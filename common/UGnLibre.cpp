@@ -31,29 +31,22 @@ bool ParametrosIguales(TParams& params, const std::vector<Variant>& valores) {
 }
 
 void AsignarPorVariante(TParam& p, const Variant& v) {
-    switch (v.Type()) {
-    case VarType::SmallInt:
-        p.SetAsSmallInt(static_cast<int16_t>(v.RawInt()));
+    switch (rtl::VarTypeGroup(v.Type())) {
+    case rtl::VarGroup::Integer:
+        if (v.Type() == VarType::SmallInt)
+            p.SetAsSmallInt(static_cast<int16_t>(v.RawInt()));
+        else if (v.Type() == VarType::Int64)
+            p.SetValue(v); // kept whole: the 32-bit setter refuses what 32 bits cannot hold
+        else
+            p.SetAsInteger(v.ToInt());
         break;
-    case VarType::Integer:
-    case VarType::ShortInt:
-    case VarType::Byte:
-    case VarType::Word:
-    case VarType::LongWord:
-    case VarType::UInt64:
-        p.SetAsInteger(v.ToInt());
-        break;
-    case VarType::Single:
-    case VarType::Double:
-    case VarType::Currency:
+    case rtl::VarGroup::Float:
         p.SetAsFloat(v.ToDouble());
         break;
-    case VarType::Date:
+    case rtl::VarGroup::Date:
         p.SetAsDateTime(v.ToDateTime());
         break;
-    case VarType::OleStr:
-    case VarType::String:
-    case VarType::UString:
+    case rtl::VarGroup::Text:
         p.SetAsString(v.ToString());
         break;
     default:

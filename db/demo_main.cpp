@@ -91,6 +91,19 @@ struct Options {
     bool help = false;
 };
 
+// Whether a libpq connection string (key=value words or a URI) sets a password. A string libpq
+// cannot read is left to the connection, which reports it.
+bool HoldsPassword(const std::string& conninfo) {
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), &err);
+    PQfreemem(err);
+    bool found = false;
+    for (PQconninfoOption* o = opts; o && o->keyword; ++o)
+        if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val) found = true;
+    PQconninfoFree(opts);
+    return found;
+}
+
 Options ParseArguments(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -109,6 +122,11 @@ Options ParseArguments(int argc, char** argv) {
         } else if (arg == "--pg") {
             o.pg = value();
             if (o.pg.empty()) throw UsageError("--pg needs a connection string");
+            // A password on the command line is seen by every user of the machine (ps) and
+            // lands in shell histories.
+            if (HoldsPassword(o.pg))
+                throw UsageError("--pg: the connection string holds a password; put it in "
+                                 "PGPASSWORD or ~/.pgpass");
         } else if (arg == "--seed") {
             o.demo.seed = ParseNumber(arg, value(), 0, UINT64_MAX);
         } else if (arg == "--employees") {
@@ -213,6 +231,9 @@ int BuildPostgres(const Options& options) {
             db::PgDemoWriter writer(conn);
             summary = db::DemoGenerator(options.demo).Generate(writer);
         }
+        // A commit still in flight (a server with synchronous_commit off) keeps VACUUM from
+        // marking the new rows visible to all, and the planner from index-only reads.
+        PQclear(PQexec(conn, "SET LOCAL synchronous_commit = on"));
         PGresult* r = PQexec(conn, "COMMIT");
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         const std::string message = ok ? "" : oneLine(PQresultErrorMessage(r));
@@ -221,6 +242,19 @@ int BuildPostgres(const Options& options) {
     } catch (const std::exception& e) {
         PQclear(PQexec(conn, "ROLLBACK"));
         return fail(oneLine(e.what()));
+    }
+    // Statistics for the planner, and the visibility map that lets it answer the survey's
+    // sums from the indexes alone; outside the transaction, as VACUUM must be. The rows are
+    // in already: a failure here only leaves the database slower until the next VACUUM.
+    {
+        std::string tables;
+        for (const auto& t : db::SchemaTables())
+            tables += (tables.empty() ? "" : ", ") + t;
+        PGresult* r = PQexec(conn, ("VACUUM (ANALYZE) " + tables).c_str());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "%s: warning: statistics not gathered (run VACUUM ANALYZE): %s\n",
+                         kProgram, oneLine(PQresultErrorMessage(r)).c_str());
+        PQclear(r);
     }
     PQfinish(conn);
     const double seconds =

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/sql/sqltext.h"
 
 namespace db {
 
@@ -22,6 +25,13 @@ public:
     virtual void BeginTable(const std::string& table, const std::vector<std::string>& columns) = 0;
     virtual void AddRow(const std::vector<Value>& values) = 0;
     virtual void EndTable() = 0;
+
+protected:
+    // Table and column names enter SQL text, so they must be plain identifiers.
+    static void CheckIdentifier(const std::string& name) {
+        if (!sql::IsIdentifier(name))
+            throw std::invalid_argument("not an SQL identifier: '" + name + "'");
+    }
 };
 
 } // namespace db

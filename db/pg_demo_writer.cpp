@@ -9,15 +9,6 @@ namespace db {
 
 namespace {
 
-// Table and column names enter SQL text, so they must be plain identifiers.
-void CheckIdentifier(const std::string& name) {
-    bool ok = !name.empty();
-    for (char c : name)
-        ok = ok && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '_');
-    if (!ok) throw std::invalid_argument("not an SQL identifier: '" + name + "'");
-}
-
 // The server accepts at most 65535 parameters in one statement.
 constexpr std::size_t kMaxParams = 32000;
 constexpr std::size_t kMaxRows = 1000;

@@ -273,7 +273,6 @@ CREATE TABLE nm_contr (
     TIP_CNFJ CHAR(1),
     PRIMARY KEY (cod_empr, cod_empl, nro_cont)
 );
-CREATE INDEX ix_nm_contr_care ON nm_contr (cod_empr, COD_CARE, tip_cont, fec_deja);
 CREATE INDEX ix_nm_contr_deja ON nm_contr (cod_empr, fec_deja);
 CREATE INDEX ix_nm_contr_ccos ON nm_contr (cod_empr, cod_ccos);
 
@@ -311,8 +310,6 @@ CREATE TABLE nm_acumu (
     act_esta VARCHAR(1),
     PRIMARY KEY (cod_empr, cod_empl, nro_cont, cod_conc, fec_acum)
 );
-CREATE INDEX ix_nm_acumu_fec ON nm_acumu (cod_empr, fec_acum);
-CREATE INDEX ix_nm_acumu_conc ON nm_acumu (cod_empr, cod_conc, fec_acum);
 
 -- Social-security lines (PILA): days and employer contributions to health, pension and
 -- occupational risk; tip_plan 'N' is the regular plan.
@@ -332,7 +329,6 @@ CREATE TABLE nm_autol (
     act_esta VARCHAR(1),
     PRIMARY KEY (cod_empr, cod_empl, nro_cont, fec_proc, tip_plan)
 );
-CREATE INDEX ix_nm_autol_fec ON nm_autol (cod_empr, fec_proc, tip_plan);
 
 -- Payroll-contribution liquidations (SENA, ICBF, family compensation fund) per contract;
 -- IND_PROV 'A' applied, 'P' provisional.
@@ -349,7 +345,6 @@ CREATE TABLE nm_propa (
     act_esta VARCHAR(1),
     PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT, FEC_LIQU, COD_CONC, IND_PROV)
 );
-CREATE INDEX ix_nm_propa_fec ON nm_propa (COD_EMPR, FEC_LIQU);
 
 -- ---------------------------------------------------------------------------------------------
 -- Curriculum records, research projects and studies
@@ -433,6 +428,24 @@ CREATE TABLE fd_dplin (
     act_esta VARCHAR(1),
     PRIMARY KEY (COD_EMPR, RMT_PARA, RMT_PLCU, RMT_DPLI)
 );
+
+-- ---------------------------------------------------------------------------------------------
+-- Indexes of the survey's figure statements
+-- ---------------------------------------------------------------------------------------------
+-- Every figure joins payroll lines to the contracts of some areas (and contract type) and sums
+-- a period of them. The planners answer each one from the contracts of those areas first, then
+-- the lines of each contract inside the period, and read every column they need from the
+-- index itself: the work is the company's own lines of those contracts in the window, not the
+-- whole period of every area. The contracts' index carries the head counts' conditions too.
+-- Run ANALYZE after loading (db/README.md): the planners choose these paths on statistics.
+CREATE INDEX ix_nm_contr_area ON nm_contr
+    (cod_empr, COD_CARE, tip_cont, fec_deja, fec_ingr, cod_empl, nro_cont, pen_tipo);
+CREATE INDEX ix_nm_acumu_contr ON nm_acumu
+    (cod_empr, cod_empl, nro_cont, fec_acum, cod_conc, val_acum, can_acum, num_dias);
+CREATE INDEX ix_nm_autol_contr ON nm_autol
+    (cod_empr, cod_empl, nro_cont, fec_proc, tip_plan, dia_arps, csa_patr, cop_patr, car_patr);
+CREATE INDEX ix_nm_propa_contr ON nm_propa
+    (COD_EMPR, COD_EMPL, NRO_CONT, FEC_LIQU, IND_PROV, VAL_LIQU);
 
 -- ---------------------------------------------------------------------------------------------
 -- Suite tables of the general library: programs, logs, flags, counters

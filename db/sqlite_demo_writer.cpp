@@ -6,19 +6,6 @@
 
 namespace db {
 
-namespace {
-
-// Table and column names enter SQL text, so they must be plain identifiers.
-void CheckIdentifier(const std::string& name) {
-    bool ok = !name.empty();
-    for (char c : name)
-        ok = ok && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '_');
-    if (!ok) throw std::invalid_argument("not an SQL identifier: '" + name + "'");
-}
-
-} // namespace
-
 SqliteDemoWriter::SqliteDemoWriter(sqlite3* connection) : db_(connection) {
     if (db_ == nullptr) throw std::invalid_argument("SqliteDemoWriter: no connection");
 }

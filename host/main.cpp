@@ -24,6 +24,7 @@
 #include "host/runner.h"
 #include "host/script.h"
 #include "platform/rtl/bstr.h"
+#include "platform/rtl/strutils.h"
 
 namespace {
 
@@ -50,8 +51,9 @@ const char* kUsage =
     "The password comes from the environment variable TARVEL_PASSWORD, or is asked for\n"
     "on the terminal; it is never taken from the command line.\n";
 
+// Every line the host writes hides the password of an alias written as a connection URI.
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "tarvel-host: %s\n", message.c_str());
+    std::fprintf(stderr, "tarvel-host: %s\n", rtl::HidePasswords(message).c_str());
     return 1;
 }
 
@@ -287,7 +289,8 @@ int main(int argc, char** argv) {
         x.CambiarTamano(frame.width(), frame.height());
         // The window chooses its company as it first shows.
         std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
-                    o.alias.c_str(), o.user.c_str(), ChosenCompany(window, o.company).c_str());
+                    rtl::HidePasswords(host::Shown(o.alias)).c_str(), o.user.c_str(),
+                    ChosenCompany(window, o.company).c_str());
         std::fflush(stdout);
 
         std::unique_ptr<host::Runner> runner;

@@ -13,40 +13,32 @@ TParam::TParam(std::string name, FieldType type, ParamType kind)
 
 void TParam::SetValue(const Variant& v) {
     if (type_ == FieldType::Unknown) {
-        switch (v.Type()) {
-        case rtl::VarType::OleStr:
-        case rtl::VarType::String:
-        case rtl::VarType::UString:
+        const rtl::VarType t = v.Type();
+        switch (rtl::VarTypeGroup(t)) {
+        case rtl::VarGroup::Text:
             type_ = FieldType::String;
             break;
-        case rtl::VarType::ShortInt:
-        case rtl::VarType::SmallInt:
-            type_ = FieldType::SmallInt;
+        case rtl::VarGroup::Integer:
+            // The narrowest parameter type that holds every value of the type.
+            if (t == rtl::VarType::ShortInt || t == rtl::VarType::SmallInt)
+                type_ = FieldType::SmallInt;
+            else if (t == rtl::VarType::Byte || t == rtl::VarType::Word ||
+                     t == rtl::VarType::Integer)
+                type_ = FieldType::Integer;
+            else
+                type_ = FieldType::LargeInt;
             break;
-        case rtl::VarType::Byte:
-        case rtl::VarType::Word:
-        case rtl::VarType::Integer:
-            type_ = FieldType::Integer;
+        case rtl::VarGroup::Float:
+            type_ = t == rtl::VarType::Currency ? FieldType::Currency : FieldType::Float;
             break;
-        case rtl::VarType::LongWord:
-        case rtl::VarType::Int64:
-        case rtl::VarType::UInt64:
-            type_ = FieldType::LargeInt;
-            break;
-        case rtl::VarType::Single:
-        case rtl::VarType::Double:
-            type_ = FieldType::Float;
-            break;
-        case rtl::VarType::Currency:
-            type_ = FieldType::Currency;
-            break;
-        case rtl::VarType::Date:
+        case rtl::VarGroup::Date:
             type_ = FieldType::DateTime;
             break;
-        case rtl::VarType::Boolean:
+        case rtl::VarGroup::Boolean:
             type_ = FieldType::Boolean;
             break;
-        default:
+        case rtl::VarGroup::Clear:
+        case rtl::VarGroup::Array:
             break;
         }
     }
@@ -131,6 +123,14 @@ void TParams::ParseSQL(const std::string& sql) {
                             : std::make_unique<TParam>(name, FieldType::Unknown, ParamType::Input));
     }
     items_ = std::move(next);
+}
+
+std::vector<sql::BoundParam> TParams::Bound() const {
+    std::vector<sql::BoundParam> r;
+    r.reserve(items_.size());
+    for (const auto& p : items_)
+        r.push_back({p->Name(), p->DataType(), p->Value()});
+    return r;
 }
 
 } // namespace data

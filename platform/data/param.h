@@ -6,6 +6,7 @@
 
 #include "platform/data/field.h"
 #include "platform/rtl/variant.h"
+#include "platform/sql/backend.h"
 
 namespace data {
 
@@ -64,6 +65,8 @@ public:
     // Rebuilds the list from the ":NAME" markers of a statement, keeping the
     // parameters (and values) whose names stay; new ones are input parameters.
     void ParseSQL(const std::string& sql);
+    // The parameters as a statement sends them: name, declared type, value.
+    std::vector<sql::BoundParam> Bound() const;
 
 private:
     std::vector<std::unique_ptr<TParam>> items_;

@@ -29,14 +29,8 @@ void SDatabase::Open() {
             throw rtl::EDatabaseError(Name + ": server \"" + server +
                                       "\" is not of the form host:port");
         std::string port = param("Port");
-        if (!port.empty()) {
-            int p = 0;
-            for (char c : port)
-                p = (c >= '0' && c <= '9' && p < 65536) ? p * 10 + (c - '0') : 65536;
-            if (p < 1 || p > 65535)
-                throw rtl::EDatabaseError(Name + ": port \"" + port + "\" is not a port");
-            info.port = p;
-        }
+        if (!port.empty() && !sql::ParsePort(port, info.port))
+            throw rtl::EDatabaseError(Name + ": port \"" + port + "\" is not a port");
         info.database = param("Database");
         if (info.database.empty()) throw rtl::EDatabaseError(Name + ": no database given");
         info.user = param("User_Name");
@@ -98,23 +92,14 @@ void SQuery::SqlChanged() {
     Params.ParseSQL(sql_.Text());
 }
 
-namespace {
-std::vector<sql::BoundParam> Bound(const TParams& params) {
-    std::vector<sql::BoundParam> r;
-    for (int i = 0; i < params.Count(); ++i)
-        r.push_back({params[i].Name(), params[i].DataType(), params[i].Value()});
-    return r;
-}
-} // namespace
-
 void SQuery::DoOpen() {
     if (!Connection) throw rtl::EDatabaseError(Name + ": Connection not set");
-    LoadResult(Connection->Backend().Query(sql_.Text(), Bound(Params)));
+    LoadResult(Connection->Backend().Query(sql_.Text(), Params.Bound()));
 }
 
 int64_t SQuery::ExecSQL() {
     if (!Connection) throw rtl::EDatabaseError(Name + ": Connection not set");
-    return Connection->Backend().Execute(sql_.Text(), Bound(Params));
+    return Connection->Backend().Execute(sql_.Text(), Params.Bound());
 }
 
 } // namespace data

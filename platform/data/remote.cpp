@@ -40,13 +40,7 @@ void SClientDataSet::SetSQL(const std::vector<std::string>& lines) {
 void SClientDataSet::DoOpen() {
     if (!RemoteServer) throw rtl::EDatabaseError(Name + ": Missing remote server");
     if (ProviderName.empty()) throw rtl::EDatabaseError(Name + ": Missing data provider");
-    std::vector<sql::BoundParam> bound;
-    bound.reserve(static_cast<size_t>(Params.Count()));
-    for (int i = 0; i < Params.Count(); ++i) {
-        const TParam& p = Params[i];
-        bound.push_back({p.Name(), p.DataType(), p.Value()});
-    }
-    LoadResult(RemoteServer->RunProvider(ProviderName, commandText_, bound));
+    LoadResult(RemoteServer->RunProvider(ProviderName, commandText_, Params.Bound()));
 }
 
 } // namespace data

@@ -132,6 +132,10 @@ PreviewDialog::PreviewDialog(PreparedReport& report, QWidget* parent)
     view_ = new PageView(scroll_);
     scroll_->setWidget(view_);
     layout->addWidget(scroll_);
+    // Wide enough for the whole toolbar: at 900 pixels its last buttons,
+    // the close button among them, fell into the overflow menu.
+    const QMargins m = layout->contentsMargins();
+    resize(std::max(width(), toolbar_->sizeHint().width() + m.left() + m.right()), height());
     refresh();
 }
 

@@ -176,4 +176,39 @@ std::string QuotedStr(const std::string& s) {
     return r;
 }
 
+std::string HidePasswords(const std::string& s) {
+    std::string r = s;
+    // scheme://user:password@host: the userinfo ends at the last "@" of the word (a careless
+    // password may hold "/" or "@" itself).
+    for (size_t from = 0; (from = r.find("://", from)) != std::string::npos;) {
+        const size_t start = from + 3;
+        size_t end = r.find_first_of(" \t", start);
+        if (end == std::string::npos) end = r.size();
+        const size_t at = end > start ? r.rfind('@', end - 1) : std::string::npos;
+        if (at != std::string::npos && at >= start) {
+            const size_t colon = r.find(':', start);
+            if (colon != std::string::npos && colon < at)
+                r.replace(colon + 1, at - colon - 1, "***");
+        }
+        from = start;
+    }
+    // password=value, in key words or a URI's query; a quoted value up to its quote.
+    for (size_t pos = 0, k; (k = LowerCase(r).find("password=", pos)) != std::string::npos;) {
+        const size_t v = k + 9;
+        size_t e = v;
+        if (e < r.size() && r[e] == '\'') {
+            ++e;
+            while (e < r.size() && r[e] != '\'')
+                e += r[e] == '\\' ? 2 : 1;
+            e = std::min(e + 1, r.size());
+        } else {
+            while (e < r.size() && r[e] != ' ' && r[e] != '&' && r[e] != '\t')
+                ++e;
+        }
+        r.replace(v, e - v, "***");
+        pos = v + 3;
+    }
+    return r;
+}
+
 } // namespace rtl

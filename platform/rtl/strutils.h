@@ -30,5 +30,8 @@ std::string StringReplaceAll(const std::string& s, const std::string& from, cons
 std::vector<std::string> SplitString(const std::string& s, char sep);
 // A text as an SQL string literal: single quotes, an embedded quote doubled.
 std::string QuotedStr(const std::string& s);
+// A connection text as a message may show it: the password of a URI
+// (scheme://user:password@host/...) and the value of every "password=" are written as "***".
+std::string HidePasswords(const std::string& s);
 
 } // namespace rtl

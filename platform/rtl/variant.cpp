@@ -122,12 +122,11 @@ Variant Variant::OleText(const std::string& s) {
     return v;
 }
 
-bool Variant::IsText() const {
-    return type_ == VarType::OleStr || type_ == VarType::String || type_ == VarType::UString;
-}
-
-bool Variant::IsInteger() const {
-    switch (type_) {
+VarGroup VarTypeGroup(VarType t) {
+    switch (t) {
+    case VarType::Empty:
+    case VarType::Null:
+        return VarGroup::Clear;
     case VarType::ShortInt:
     case VarType::SmallInt:
     case VarType::Integer:
@@ -136,14 +135,35 @@ bool Variant::IsInteger() const {
     case VarType::Word:
     case VarType::LongWord:
     case VarType::UInt64:
-        return true;
-    default:
-        return false;
+        return VarGroup::Integer;
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency:
+        return VarGroup::Float;
+    case VarType::Date:
+        return VarGroup::Date;
+    case VarType::Boolean:
+        return VarGroup::Boolean;
+    case VarType::OleStr:
+    case VarType::String:
+    case VarType::UString:
+        return VarGroup::Text;
+    case VarType::Array:
+        return VarGroup::Array;
     }
+    return VarGroup::Clear;
+}
+
+bool Variant::IsText() const {
+    return VarTypeGroup(type_) == VarGroup::Text;
+}
+
+bool Variant::IsInteger() const {
+    return VarTypeGroup(type_) == VarGroup::Integer;
 }
 
 bool Variant::IsFloat() const {
-    return type_ == VarType::Single || type_ == VarType::Double || type_ == VarType::Currency;
+    return VarTypeGroup(type_) == VarGroup::Float;
 }
 
 bool Variant::IsNumeric() const {
@@ -170,63 +190,55 @@ bool IsUnsigned(VarType t) {
 } // namespace
 
 std::string Variant::ToString() const {
-    switch (type_) {
-    case VarType::Empty:
-    case VarType::Null:
+    switch (VarTypeGroup(type_)) {
+    case VarGroup::Clear:
         return "";
-    case VarType::Boolean:
+    case VarGroup::Boolean:
         return i_ != 0 ? "True" : "False";
-    case VarType::Single:
+    case VarGroup::Float:
         // Single precision shows its own seven significant digits.
-        return detail::GeneralText(d_, 7, FormatSettings().DecimalSeparator);
-    case VarType::Double:
-    case VarType::Currency:
+        if (type_ == VarType::Single)
+            return detail::GeneralText(d_, 7, FormatSettings().DecimalSeparator);
         return FloatToStr(d_);
-    case VarType::Date:
+    case VarGroup::Date:
         return DateTimeToStr(d_);
-    case VarType::OleStr:
-    case VarType::String:
-    case VarType::UString:
+    case VarGroup::Text:
         return s_;
-    case VarType::Array:
+    case VarGroup::Array:
         CastError("String");
-    default:
-        if (IsUnsigned(type_)) return std::to_string(u_);
-        return std::to_string(i_);
+    case VarGroup::Integer:
+        break;
     }
+    if (IsUnsigned(type_)) return std::to_string(u_);
+    return std::to_string(i_);
 }
 
 int64_t Variant::ToInt64() const {
-    switch (type_) {
-    case VarType::Empty:
+    switch (VarTypeGroup(type_)) {
+    case VarGroup::Clear:
+        if (type_ == VarType::Null) CastError("Int64");
         return 0;
-    case VarType::Null:
-        CastError("Int64");
-    case VarType::Boolean:
+    case VarGroup::Boolean:
         return i_ != 0 ? -1 : 0;
-    case VarType::Single:
-    case VarType::Double:
-    case VarType::Currency:
-    case VarType::Date:
+    case VarGroup::Float:
+    case VarGroup::Date:
         if (!std::isfinite(d_) || std::fabs(d_) >= 9.2e18) CastError("Int64");
         return Round(d_);
-    case VarType::OleStr:
-    case VarType::String:
-    case VarType::UString: {
+    case VarGroup::Text: {
         int64_t v;
         if (TryStrToInt64(TrimLeft(s_), v)) return v;
         double d;
         if (TryStrToFloat(s_, d) && std::fabs(d) < 9.2e18) return Round(d);
         CastError("Int64");
     }
-    case VarType::Array:
+    case VarGroup::Array:
         CastError("Int64");
-    case VarType::UInt64:
-        if (u_ > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) CastError("Int64");
-        return static_cast<int64_t>(u_);
-    default:
-        return IsUnsigned(type_) ? static_cast<int64_t>(u_) : i_;
+    case VarGroup::Integer:
+        break;
     }
+    if (type_ == VarType::UInt64 && u_ > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        CastError("Int64");
+    return IsUnsigned(type_) ? static_cast<int64_t>(u_) : i_;
 }
 
 int32_t Variant::ToInt() const {
@@ -247,61 +259,48 @@ int32_t Variant::ToInt() const {
 }
 
 double Variant::ToDouble() const {
-    switch (type_) {
-    case VarType::Empty:
+    switch (VarTypeGroup(type_)) {
+    case VarGroup::Clear:
+        if (type_ == VarType::Null) CastError("Double");
         return 0.0;
-    case VarType::Null:
-        CastError("Double");
-    case VarType::Boolean:
+    case VarGroup::Boolean:
         return i_ != 0 ? -1.0 : 0.0;
-    case VarType::Single:
-    case VarType::Double:
-    case VarType::Currency:
-    case VarType::Date:
+    case VarGroup::Float:
+    case VarGroup::Date:
         return d_;
-    case VarType::OleStr:
-    case VarType::String:
-    case VarType::UString: {
+    case VarGroup::Text: {
         double d;
         if (TryStrToFloat(s_, d)) return d;
         CastError("Double");
     }
-    case VarType::Array:
+    case VarGroup::Array:
         CastError("Double");
-    default:
-        return IsUnsigned(type_) ? static_cast<double>(u_) : static_cast<double>(i_);
+    case VarGroup::Integer:
+        break;
     }
+    return IsUnsigned(type_) ? static_cast<double>(u_) : static_cast<double>(i_);
 }
 
 TDateTime Variant::ToDateTime() const {
-    switch (type_) {
-    case VarType::Null:
-    case VarType::Array:
-        CastError("Date");
-    case VarType::OleStr:
-    case VarType::String:
-    case VarType::UString: {
+    if (type_ == VarType::Null || type_ == VarType::Array) CastError("Date");
+    if (IsText()) {
         TDateTime d;
         if (TryStrToDateTime(s_, d)) return d;
         CastError("Date");
     }
-    default:
-        return ToDouble();
-    }
+    return ToDouble();
 }
 
 bool Variant::ToBool() const {
-    switch (type_) {
-    case VarType::Empty:
+    switch (VarTypeGroup(type_)) {
+    case VarGroup::Clear:
+        if (type_ == VarType::Null) CastError("Boolean");
         return false;
-    case VarType::Null:
-    case VarType::Array:
+    case VarGroup::Array:
         CastError("Boolean");
-    case VarType::Boolean:
+    case VarGroup::Boolean:
         return i_ != 0;
-    case VarType::OleStr:
-    case VarType::String:
-    case VarType::UString: {
+    case VarGroup::Text: {
         if (SameText(s_, "True")) return true;
         if (SameText(s_, "False")) return false;
         double d;

@@ -36,6 +36,12 @@ enum class VarType : uint8_t {
 
 const char* VarTypeName(VarType t);
 
+// The groups that conversions and type-driven assignments go by: Empty and
+// Null; the eight integer types; Single, Double and Currency; Date; Boolean;
+// the three texts; Array.
+enum class VarGroup : uint8_t { Clear, Integer, Float, Date, Boolean, Text, Array };
+VarGroup VarTypeGroup(VarType t);
+
 class Variant {
 public:
     Variant() = default;

@@ -50,6 +50,11 @@ public:
 // or unreadable file is an EDatabaseError naming the file.
 std::unique_ptr<Backend> OpenSqlite(const std::string& path, bool readOnly);
 
+// How long a statement may wait for the server's answer: the environment variable
+// TARVEL_PG_STATEMENT_TIMEOUT in whole seconds (1 to 86400), 60 when unset or empty; -1 for
+// any other text (OpenPostgres refuses it).
+int PgStatementTimeoutSetting();
+
 // Where a PostgreSQL database is. The password is sent to the server only:
 // no message, description or log shows it.
 struct PgConnectInfo {
@@ -59,6 +64,7 @@ struct PgConnectInfo {
     std::string user;
     std::string password;
     int connectTimeoutSeconds = 10;
+    int statementTimeoutSeconds = PgStatementTimeoutSetting();
 };
 
 // PostgreSQL database through libpq. Read-only opens run every statement in
@@ -66,7 +72,9 @@ struct PgConnectInfo {
 // message and changes nothing. A server that does not answer, a refused login
 // or a missing database is one EDatabaseError naming server and database.
 // A connection lost (the server restarted) is re-established on the next
-// statement.
+// statement. A server that takes longer than the statement timeout to answer (it hangs, or
+// the network does) fails the statement with an EDatabaseError saying so; the connection is
+// dropped and the next statement opens a new one.
 std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly);
 
 } // namespace sql

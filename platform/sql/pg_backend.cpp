@@ -9,12 +9,19 @@
 // that dates always read 'YYYY-MM-DD'.
 #include <libpq-fe.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/rtl/datetime.h"
@@ -296,24 +303,31 @@ private:
 
 class PgBackend : public Backend {
 public:
-    PgBackend(const PgConnectInfo& info, bool readOnly) : readOnly_(readOnly) {
-        where_ = "PostgreSQL database " + info.database + " on " + info.host + ":" +
-                 std::to_string(info.port);
+    PgBackend(const PgConnectInfo& info, bool readOnly)
+        : readOnly_(readOnly), timeoutSeconds_(info.statementTimeoutSeconds) {
+        where_ = "PostgreSQL database " + rtl::HidePasswords(info.database) + " on " + info.host +
+                 ":" + std::to_string(info.port);
         if (info.database.empty()) throw EDatabaseError("No PostgreSQL database given");
+        if (timeoutSeconds_ < 1 || timeoutSeconds_ > 86400)
+            throw EDatabaseError("TARVEL_PG_STATEMENT_TIMEOUT must be whole seconds from 1 to "
+                                 "86400");
         std::string port = std::to_string(info.port);
         std::string timeout =
             std::to_string(info.connectTimeoutSeconds > 0 ? info.connectTimeoutSeconds : 10);
         // Settings in the start-up packet hold for the whole session and come
         // back by themselves when the connection is re-established.
+        // The planner settings suit the survey's statements: each reads a few
+        // thousand rows of a database the server holds in memory, so an index
+        // probe costs about what a sequential read does, and starting parallel
+        // workers costs more than the statement itself.
         std::string options = "-c DateStyle=ISO,YMD -c bytea_output=hex -c extra_float_digits=3 "
-                              "-c client_min_messages=warning";
+                              "-c client_min_messages=warning -c random_page_cost=1.1 "
+                              "-c max_parallel_workers_per_gather=0";
         if (readOnly) options += " -c default_transaction_read_only=on";
-        std::vector<const char*> keys, values;
-        std::deque<std::string> held; // the texts the pointers point into
         auto add = [&](const char* k, std::string v) {
             if (v.empty()) return;
-            keys.push_back(k);
-            values.push_back(held.emplace_back(std::move(v)).c_str());
+            keys_.push_back(k);
+            values_.push_back(std::move(v));
         };
         add("host", info.host);
         add("port", port);
@@ -324,23 +338,13 @@ public:
         add("client_encoding", "UTF8");
         add("application_name", "tarvel");
         add("options", options);
-        keys.push_back(nullptr);
-        values.push_back(nullptr);
-        // expand_dbname 0: a database name is a name, never a connection string.
-        conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
-        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-            std::string msg = conn_ ? OneLine(PQerrorMessage(conn_)) : "out of memory";
-            PQfinish(conn_);
-            conn_ = nullptr;
-            throw EDatabaseError("Cannot connect to " + where_ + ": " + msg);
-        }
-        try {
-            AfterConnect();
-        } catch (...) {
-            PQfinish(conn_);
-            conn_ = nullptr;
-            throw;
-        }
+        // A peer that vanished (a cable pulled, a machine gone) is noticed within about a
+        // minute instead of the system's two hours.
+        add("keepalives", "1");
+        add("keepalives_idle", "30");
+        add("keepalives_interval", "10");
+        add("keepalives_count", "3");
+        Connect();
     }
 
     ~PgBackend() override { PQfinish(conn_); }
@@ -404,9 +408,89 @@ private:
         }
     }
 
+    // Opens the session anew from the settings kept since the first connection.
+    void Connect() {
+        std::vector<const char*> keys, values;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            keys.push_back(keys_[i]);
+            values.push_back(values_[i].c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        // expand_dbname 0: a database name is a name, never a connection string.
+        conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            std::string msg = conn_ ? OneLine(PQerrorMessage(conn_)) : "out of memory";
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw EDatabaseError("Cannot connect to " + where_ + ": " + msg);
+        }
+        try {
+            AfterConnect();
+        } catch (...) {
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw;
+        }
+    }
+
+    // The result of the command just sent, waiting at most the statement timeout for the
+    // server. libpq's own calls wait without end on a server that stopped answering (it
+    // hangs, but its machine still acknowledges the packets): then the connection is
+    // dropped, so that the next statement opens a new one, and the statement fails.
+    // The result kept is the one PQexec would give: a COPY state at once, else an error
+    // result over later ones, else the last.
+    PGresult* Await(bool sent) {
+        if (!sent) return nullptr; // PQerrorMessage says why
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
+        PGresult* kept = nullptr;
+        for (;;) {
+            while (PQisBusy(conn_)) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) {
+                    PQclear(kept);
+                    TimedOut();
+                }
+                pollfd p{PQsocket(conn_), POLLIN, 0};
+                const int n = ::poll(&p, 1,
+                                     static_cast<int>(std::min<long long>(
+                                         left.count(), std::numeric_limits<int>::max())));
+                if (n < 0 && errno != EINTR) break;
+                if (n > 0 && !PQconsumeInput(conn_)) break; // the connection is lost
+            }
+            PGresult* r = PQgetResult(conn_);
+            if (!r) return kept;
+            const ExecStatusType st = PQresultStatus(r);
+            if (st == PGRES_COPY_OUT || st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) {
+                PQclear(kept);
+                return r;
+            }
+            if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+                PQclear(r);
+            } else {
+                PQclear(kept);
+                kept = r;
+            }
+            if (PQstatus(conn_) != CONNECTION_OK) return kept;
+        }
+    }
+
+    [[noreturn]] void TimedOut() {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        ForgetPrepared();
+        throw EDatabaseError("The database server did not answer within " +
+                             std::to_string(timeoutSeconds_) + " s (" + where_ +
+                             "); the next request connects again");
+    }
+
+    PGresult* Exec(const char* sql) { return Await(PQsendQuery(conn_, sql) == 1); }
+
     void AfterConnect() {
         if (!readOnly_) return;
-        PgResult r(PQexec(conn_, "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        PgResult r(Exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
             throw EDatabaseError("Cannot connect to " + where_ + ": " + ErrorText(r.get()));
     }
@@ -415,6 +499,10 @@ private:
     // again once, here, before the next statement; the statement that met the
     // loss has already failed with the server's message.
     void EnsureConnected() {
+        if (!conn_) { // dropped after a statement timed out
+            Connect();
+            return;
+        }
         if (PQstatus(conn_) == CONNECTION_OK) return;
         PQreset(conn_);
         ForgetPrepared();
@@ -451,7 +539,7 @@ private:
         if (readOnly_ && ChangesSession(FirstKeyword(sql))) throw EDatabaseError(kReadOnlyRefusal);
         if (statements_.size() >= 256) {
             statements_.clear();
-            if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+            if (PQstatus(conn_) == CONNECTION_OK) PQclear(Exec("DEALLOCATE ALL"));
         }
         Statement st;
         st.ps = ParseNamedParams(sql, PlaceholderStyle::Dollar);
@@ -532,9 +620,9 @@ private:
     }
 
     PGresult* Exec(const ParsedStatement& ps, const Values& v, const std::vector<Oid>& types) {
-        return PQexecParams(conn_, ps.sql.c_str(), static_cast<int>(ps.names.size()),
-                            types.empty() ? nullptr : types.data(), v.ptr.data(), v.len.data(),
-                            v.format.data(), 0);
+        return Await(PQsendQueryParams(conn_, ps.sql.c_str(), static_cast<int>(ps.names.size()),
+                                       types.empty() ? nullptr : types.data(), v.ptr.data(),
+                                       v.len.data(), v.format.data(), 0) == 1);
     }
 
     PgResult RunPrepared(Statement& st, const Values& v) {
@@ -542,7 +630,8 @@ private:
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (st.name.empty()) {
                 std::string name = "tarvel_" + std::to_string(++prepared_);
-                PgResult p(PQprepare(conn_, name.c_str(), st.ps.sql.c_str(), n, v.type.data()));
+                PgResult p(Await(
+                    PQsendPrepare(conn_, name.c_str(), st.ps.sql.c_str(), n, v.type.data()) == 1));
                 if (PQresultStatus(p.get()) != PGRES_COMMAND_OK) {
                     if (SqlState(p.get()) == "42P18") st.unpreparable = true;
                     return p;
@@ -550,8 +639,8 @@ private:
                 st.name = std::move(name);
                 st.types = v.type;
             }
-            PgResult res(PQexecPrepared(conn_, st.name.c_str(), n, v.ptr.data(), v.len.data(),
-                                        v.format.data(), 0));
+            PgResult res(Await(PQsendQueryPrepared(conn_, st.name.c_str(), n, v.ptr.data(),
+                                                   v.len.data(), v.format.data(), 0) == 1));
             // Gone (DEALLOCATE on a writing connection) or stale (a table it
             // reads was altered): prepare it again, once.
             std::string state = SqlState(res.get());
@@ -616,18 +705,21 @@ private:
         if (!readOnly_ || PQstatus(conn_) != CONNECTION_OK) return;
         bool refused = false;
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
-            PQclear(PQexec(conn_, "ROLLBACK"));
+            PQclear(Exec("ROLLBACK"));
             refused = true;
         }
         const char* ro = PQparameterStatus(conn_, "default_transaction_read_only");
         if (ro && std::strcmp(ro, "on") != 0) {
-            PQclear(PQexec(conn_, "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+            PQclear(Exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
             refused = true;
         }
         if (refused) throw EDatabaseError(kReadOnlyRefusal);
     }
 
     bool readOnly_;
+    int timeoutSeconds_;
+    std::vector<const char*> keys_; // the connection's settings, kept to connect again
+    std::vector<std::string> values_;
     std::string where_;
     PGconn* conn_ = nullptr;
     std::unordered_map<std::string, Statement> statements_;
@@ -635,6 +727,17 @@ private:
 };
 
 } // namespace
+
+int PgStatementTimeoutSetting() {
+    const char* v = std::getenv("TARVEL_PG_STATEMENT_TIMEOUT");
+    if (!v || !*v) return 60;
+    int n = 0;
+    for (const char* p = v; *p; ++p) {
+        if (*p < '0' || *p > '9' || n > 86400) return -1;
+        n = n * 10 + (*p - '0');
+    }
+    return n >= 1 && n <= 86400 ? n : -1;
+}
 
 std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly) {
     return std::make_unique<PgBackend>(info, readOnly);

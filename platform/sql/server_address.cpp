@@ -31,16 +31,19 @@ bool ParseServerAddress(const std::string& server, std::string& host, int& port)
     for (char c : host)
         if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '=' || c == '\'') return false;
     port = 5432;
-    if (!portText.empty()) {
-        if (portText.size() > 5) return false;
-        int p = 0;
-        for (char c : portText) {
-            if (c < '0' || c > '9') return false;
-            p = p * 10 + (c - '0');
-        }
-        if (p < 1 || p > 65535) return false;
-        port = p;
+    return portText.empty() || ParsePort(portText, port);
+}
+
+bool ParsePort(const std::string& text, int& port) {
+    if (text.empty()) return false;
+    int p = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        p = p * 10 + (c - '0');
+        if (p > 65535) return false;
     }
+    if (p < 1) return false;
+    port = p;
     return true;
 }
 

@@ -8,4 +8,8 @@ namespace sql {
 // an IPv6 address in brackets, "[::1]:5432"); false when it is malformed.
 bool ParseServerAddress(const std::string& server, std::string& host, int& port);
 
+// A port number: decimal digits only, 1 to 65535; false (port unchanged)
+// for anything else.
+bool ParsePort(const std::string& text, int& port);
+
 } // namespace sql

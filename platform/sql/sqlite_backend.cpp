@@ -141,6 +141,11 @@ public:
         try {
             // Reading the catalogue proves the file is a database we can read.
             RunSimple("SELECT count(*) FROM sqlite_master");
+            // The survey's figures each read a year of payroll rows: with the
+            // file mapped and a page cache of 64 MiB they read memory, not
+            // one read() call per page (SQLite's default cache holds 2 MiB).
+            RunSimple("PRAGMA mmap_size = 268435456");
+            RunSimple("PRAGMA cache_size = -65536");
             if (readOnly)
                 RunSimple("PRAGMA query_only = ON");
             else

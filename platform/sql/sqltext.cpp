@@ -98,6 +98,15 @@ std::vector<std::string> ParamNames(const std::string& sql) {
     return names;
 }
 
+bool IsIdentifier(const std::string& name) {
+    if (name.empty()) return false;
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
+    return true;
+}
+
 bool HasSeveralStatements(const std::string& sql) {
     bool several = false;
     Scan(

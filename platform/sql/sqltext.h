@@ -20,6 +20,10 @@ ParsedStatement ParseNamedParams(const std::string& sql, PlaceholderStyle style)
 // The distinct marker names of a statement, in order of first appearance.
 std::vector<std::string> ParamNames(const std::string& sql);
 
+// True for a name that may enter SQL text as it is (a table, a column):
+// letters, digits and underscores only, at least one.
+bool IsIdentifier(const std::string& name);
+
 // True when the text holds more than one statement (something other than
 // blanks and comments after a ";" outside literals).
 bool HasSeveralStatements(const std::string& sql);

@@ -8,17 +8,11 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/sqltext.h"
 
 namespace tarvelctl {
 
 namespace {
-
-bool IsIdentifier(const std::string& s) {
-    if (s.empty()) return false;
-    for (const char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-    return true;
-}
 
 bool IsDateType(data::FieldType t) {
     return t == data::FieldType::Date || t == data::FieldType::DateTime;
@@ -140,7 +134,7 @@ std::string ConstruirCriterios(const std::vector<TCriterio>& criterios,
         for (const TCampoQbe& f : campos)
             if (rtl::SameText(f.Nombre, c.Campo)) campo = &f;
         if (!campo) throw rtl::EConvertError("Campo desconocido: " + c.Campo);
-        if (!IsIdentifier(campo->Nombre))
+        if (!sql::IsIdentifier(campo->Nombre))
             throw rtl::EConvertError("Nombre de campo no valido: " + campo->Nombre);
         bool known = false;
         for (const auto& op : OperadoresQbe())

@@ -18,16 +18,18 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
             "Connection alias is empty: it must name the payroll database file");
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        throw rtl::EDatabaseError("Payroll database is a folder, not a file: " + path);
+        throw rtl::EDatabaseError("Payroll database is a folder, not a file: " +
+                                  rtl::HidePasswords(path));
     if (!std::filesystem::is_regular_file(path, ec))
-        throw rtl::EDatabaseError("Payroll database not found: " + path);
+        throw rtl::EDatabaseError("Payroll database not found: " + rtl::HidePasswords(path));
     std::shared_ptr<sql::Backend> backend = sql::OpenSqlite(path, /*readOnly=*/true);
     // Opening is lazy in SQLite: read the schema now, so that a file that is
     // no database fails at load with its name, not at the first query.
     try {
         backend->Query("SELECT count(*) FROM sqlite_master", {});
     } catch (const rtl::Exception& e) {
-        throw rtl::EDatabaseError("Cannot read payroll database " + path + ": " + e.Message());
+        throw rtl::EDatabaseError("Cannot read payroll database " + rtl::HidePasswords(path) +
+                                  ": " + e.Message());
     }
     return std::make_shared<appserver::AppServer>(std::move(backend));
 }

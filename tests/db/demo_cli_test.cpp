@@ -85,6 +85,9 @@ TEST_F(DemoCli, BadArgumentsAreRefusedBeforeAnyFileIsWritten) {
         {"--seed -1" + out, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
         {"--seed 18446744073709551616" + out, "not '18446744073709551616'"},
         {"--seed" + out, "--seed needs a whole number"},
+        {"--pg 'host=localhost dbname=d password=secreto-pg'", "holds a password"},
+        {"--pg 'postgresql://u:secreto-pg@localhost/d'", "holds a password"},
+        {"--pg 'postgresql://localhost/d?password=secreto-pg'", "holds a password"},
     };
     for (const Case& c : cases) {
         const Outcome r = Demo(c.args);
@@ -92,6 +95,7 @@ TEST_F(DemoCli, BadArgumentsAreRefusedBeforeAnyFileIsWritten) {
         EXPECT_EQ(r.output.rfind("tarvel-demo-db: ", 0), 0u) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find("usage:"), std::string::npos) << c.args;
+        EXPECT_EQ(r.output.find("secreto-pg"), std::string::npos) << r.output;
     }
     EXPECT_EQ(Entries(), 0u);
 }
@@ -171,6 +175,26 @@ TEST_F(DemoCli, HelpPrintsTheUsage) {
     const Outcome r = Demo("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("usage: tarvel-demo-db --out FILE"), std::string::npos) << r.output;
+}
+
+TEST_F(DemoCli, GathersStatisticsForTheFigureIndexes) {
+    const std::string db = Path("demo.db");
+    Outcome r = Demo("--employees 40 --out " + db);
+    ASSERT_EQ(r.status, 0) << r.output;
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    for (const char* index :
+         {"ix_nm_contr_area", "ix_nm_acumu_contr", "ix_nm_autol_contr", "ix_nm_propa_contr"}) {
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(conn, "select count(*) from sqlite_stat1 where idx = ?", -1,
+                                     &stmt, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, index, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(stmt, 0), 1) << index;
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(conn);
 }
 
 } // namespace

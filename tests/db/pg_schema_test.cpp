@@ -187,4 +187,24 @@ TEST_F(PgSchemaOnServer, DemoCommandFillsAPostgresDatabaseAndReplacesOnlyWithFor
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
+TEST_F(PgSchemaOnServer, DemoCommandLeavesStatisticsAndEveryPageVisibleToAll) {
+    // The planner needs both to answer the survey's figures from the indexes alone.
+    Outcome r = DemoDb("--pg 'host=" + info.host + " port=" + port + " dbname=" + pg->name() +
+                       (info.user.empty() ? "" : " user=" + info.user) + "' --employees " +
+                       std::to_string(db::DemoGenerator::MinEmployees()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* t : {"nm_contr", "nm_acumu", "nm_autol", "nm_propa", "bi_emple"}) {
+        const std::string table = t;
+        EXPECT_GT(pg->Scalar("select count(*) from pg_stats where schemaname = current_schema() "
+                             "and tablename = '" +
+                             table + "'"),
+                  0)
+            << table;
+        EXPECT_EQ(pg->Scalar("select relpages - relallvisible from pg_class where relname = '" +
+                             table + "'"),
+                  0)
+            << table;
+    }
+}
+
 } // namespace

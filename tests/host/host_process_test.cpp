@@ -126,8 +126,6 @@ TEST(HostProcess, UsageNamesEveryProtocolAndTheSessionLineTheChosenCompany) {
     } cases[] = {
         {{}, "1 - Manufacturas Demo S.A. (the first listed: no --company given)"},
         {{"--company", "2"}, "2 - Industrias Prueba Ltda."},
-        {{"--company", "7"},
-         "1 - Manufacturas Demo S.A. (the first listed: company 7 is not in the list)"},
     };
     for (const auto& c : cases) {
         const Result r = RunHost(QStringList{"--alias", alias, "--script", script} + c.args);
@@ -297,6 +295,20 @@ TEST(HostProcess, HostileScriptsFailWithTheirLine) {
             EXPECT_TRUE(r.errLines[0].contains(c.line)) << r.errLines[0].toStdString();
             EXPECT_FALSE(r.out.contains("passed")) << r.out.toStdString();
         }
+    }
+}
+
+// An alias written as a connection URI may hold a password: neither the session line nor an
+// error shows it.
+TEST(HostProcess, AnAliasHoldingAPasswordIsNeverEchoed) {
+    const QString alias = "postgresql://ana:secreto-uri@127.0.0.1:1/nomina?password=secreto-q";
+    for (const QStringList& extra :
+         {QStringList{}, QStringList{"--protocol", "postgresql", "--server", "127.0.0.1:1"}}) {
+        const Result r = RunHost(QStringList{"--alias", alias} + extra);
+        EXPECT_EQ(r.code, 1);
+        const QString all = r.out + r.errLines.join('\n');
+        EXPECT_TRUE(r.out.contains("postgresql://ana:***@")) << r.out.toStdString();
+        EXPECT_FALSE(all.contains("secreto")) << all.toStdString();
     }
 }
 

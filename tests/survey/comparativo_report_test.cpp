@@ -559,14 +559,18 @@ TEST_F(ComparativoReportTest, TableCellsWearTheirStyles) {
         SCOPED_TRACE(e.objeto);
         const report::PreparedItem& it = Item(e.objeto);
         EXPECT_EQ(it.hasFill, e.fill != 0);
-        if (e.fill) EXPECT_EQ(it.fill, e.fill);
+        if (e.fill) {
+            EXPECT_EQ(it.fill, e.fill);
+        }
         EXPECT_EQ(it.font.bold, e.bold);
         EXPECT_EQ(it.font.family, "Arial");
         EXPECT_DOUBLE_EQ(it.font.sizePt, 8);
         EXPECT_EQ(it.halign, e.halign);
         EXPECT_EQ(it.valign, report::VAlign::Center);
         EXPECT_EQ(it.frame, report::FrameAll);
-        if (e.texto) EXPECT_EQ(it.text.toStdString(), e.texto);
+        if (e.texto) {
+            EXPECT_EQ(it.text.toStdString(), e.texto);
+        }
     }
     // Every value cell prints a whole number with thousands separators.
     std::map<QString, const report::ReportObject*> objetos;

@@ -316,6 +316,21 @@ TEST_F(MuestraTest, WithoutTheCompanyRowOnlyTheHeaderAndFooterPrint) {
         EXPECT_FALSE(Item(r, nombre)) << nombre;
 }
 
+TEST_F(MuestraTest, AMonthWithoutSocialSecurityLinesTotalsOnlyTheTypedPersons) {
+    db_.Exec({"DELETE FROM nm_autol"});
+    f->gDtFecProcI = rtl::EncodeDate(2025, 3, 1);
+    f->gDtFecProcF = rtl::EncodeDate(2025, 3, 31);
+    report::Report& rpt = DtmNmRuvex->frxRptPersonal;
+    rpt.prepareReport();
+    const report::PreparedReport& r = rpt.prepared();
+    for (const char* nombre : {"MemoPerAdmon1", "MemoPerAdmon2", "MemoPerAdmon4", "MemoPerProduc1",
+                               "MemoPerProduc2", "MemoPerProduc4"})
+        EXPECT_EQ(Item(r, nombre)->text, " 0") << nombre;
+    EXPECT_EQ(Item(r, "MemoTotalPersonas")->text, "1.254"); // 1250 + 4, as typed
+    // The wages do not depend on those lines.
+    EXPECT_EQ(Item(r, "MemoSalaAdmon1")->text, "1.234.568");
+}
+
 // The variables that cost a query at every occurrence.
 bool Calculada(const std::string& nombre) {
     static const std::set<std::string> calculadas = {

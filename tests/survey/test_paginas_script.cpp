@@ -7,37 +7,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "tests/support/paths.h"
+#include "tests/survey/guion_host.h"
 
 namespace {
-
-QString Bin(const char* name) {
-    return QString::fromStdString(testing_support::BinDir()) + "/" + name;
-}
 
 TEST(PaginasScript, EveryPageOfEveryReportKindIsSaved) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
-    QProcess gen;
-    gen.start(Bin("tarvel-demo-db"),
-              {"--seed", "1", "--employees", "38", "--out", dir.filePath("out/demo.db")});
-    ASSERT_TRUE(gen.waitForFinished(60000));
-    ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
-
-    QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TARVEL_PASSWORD", "");
-    host.setProcessEnvironment(env);
-    host.setWorkingDirectory(dir.path()); // the script's paths are relative
-    const QString script =
-        QString::fromStdString(testing_support::SourceDir()) + "/host/scripts/paginas.txt";
-    host.start(Bin("tarvel-host"),
-               {"--alias", "out/demo.db", "--company", "1", "--script", script});
-    ASSERT_TRUE(host.waitForFinished(60000));
-    const std::string out = host.readAllStandardOutput().toStdString();
-    ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString() << out;
+    std::string out, err;
+    ASSERT_EQ(testing_support::JugarGuion(dir, "paginas.txt", out, err), 0) << err << out;
     EXPECT_NE(out.find("steps passed"), std::string::npos) << out;
 
     const char* const pages[] = {

@@ -4,9 +4,13 @@
 // parameterised suites.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "platform/appserver/appserver.h"
 #include "platform/appserver/connect.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
 #include "platform/sql/pg_ddl.h"
 #include "platform/sql/server_address.h"
 #include "tests/support/backends.h"
@@ -68,6 +72,31 @@ TEST(ServerAddress, HostAndPortOfTheSessionsServerArgument) {
             EXPECT_EQ(host, c.host) << c.in;
             EXPECT_EQ(port, c.port) << c.in;
         }
+    }
+}
+
+// One rule for a port, in a session's server argument and in a direct
+// connection's Port parameter.
+TEST(ServerAddress, PortIsDigitsFromOneTo65535) {
+    const struct {
+        const char* in;
+        bool ok;
+        int port;
+    } cases[] = {
+        {"5432", true, 5432},      {"1", true, 1},    {"65535", true, 65535},
+        {"0005433", true, 5433},   {"0", false, 0},   {"65536", false, 0},
+        {"99999999999", false, 0}, {"", false, 0},    {" 5432", false, 0},
+        {"54 32", false, 0},       {"54x", false, 0}, {"-1", false, 0},
+        {"+5432", false, 0},
+    };
+    for (const auto& c : cases) {
+        int port = -7;
+        ASSERT_EQ(sql::ParsePort(c.in, port), c.ok) << c.in;
+        EXPECT_EQ(port, c.ok ? c.port : -7) << c.in;
+        std::string host;
+        int serverPort = 0;
+        EXPECT_EQ(sql::ParseServerAddress(std::string("h:") + c.in, host, serverPort), c.ok)
+            << c.in;
     }
 }
 
@@ -231,6 +260,64 @@ TEST_F(PgOnly, PreparedStatementsSurviveDeallocateAndAlteredTables) {
                   .rows[0][0]
                   .ToInt(),
               1);
+}
+
+// A session's server process that stops answering (here: stopped with SIGSTOP; its machine
+// still acknowledges the packets, so TCP alone never notices) fails the statement after the
+// statement timeout instead of blocking the window; the next statement connects again.
+TEST_F(PgOnly, AServerThatStopsAnsweringFailsTheStatementAndTheNextOneReconnects) {
+    auto info = PgTestServer(db->name());
+    info.statementTimeoutSeconds = 1;
+    auto b = sql::OpenPostgres(info, true);
+    const auto pid =
+        static_cast<pid_t>(b->Query("SELECT pg_backend_pid() AS p", {}).rows.at(0).at(0).ToInt64());
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0) << "cannot stop the server process " << pid;
+    try {
+        b->Query("SELECT nom_empr FROM gn_empre", {});
+        ADD_FAILURE() << "the stopped server answered";
+    } catch (const rtl::EDatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The database server did not answer within 1 s (PostgreSQL database " +
+                      db->name() + " on " + info.host + ":" + std::to_string(info.port) +
+                      "); the next request connects again");
+    }
+    auto rs = b->Query("SELECT pg_backend_pid() AS p, nom_empr FROM gn_empre", {});
+    ASSERT_EQ(rs.rows.size(), 1u);
+    EXPECT_NE(rs.rows[0][0].ToInt64(), pid) << "a new session";
+    EXPECT_EQ(rtl::Trim(rs.rows[0][1].ToString()), "Manufacturas");
+    EXPECT_TRUE(b->ReadOnly());
+    EXPECT_THROW(b->Execute("DELETE FROM gn_empre", {}), rtl::EDatabaseError)
+        << "the new session is read-only too";
+}
+
+TEST(PgStatementTimeout, ComesFromTheEnvironmentInWholeSeconds) {
+    const std::pair<const char*, int> cases[] = {
+        {nullptr, 60}, {"", 60},   {"5", 5},      {"86400", 86400},       {"0", -1},
+        {"-3", -1},    {"2s", -1}, {"86401", -1}, {"99999999999999", -1},
+    };
+    for (const auto& [value, expected] : cases) {
+        if (value)
+            setenv("TARVEL_PG_STATEMENT_TIMEOUT", value, 1);
+        else
+            unsetenv("TARVEL_PG_STATEMENT_TIMEOUT");
+        EXPECT_EQ(sql::PgStatementTimeoutSetting(), expected) << (value ? value : "(unset)");
+    }
+    setenv("TARVEL_PG_STATEMENT_TIMEOUT", "abc", 1);
+    sql::PgConnectInfo info;
+    info.host = "127.0.0.1";
+    info.database = "nomina";
+    unsetenv("TARVEL_PG_STATEMENT_TIMEOUT");
+    try {
+        sql::OpenPostgres(info, true);
+        ADD_FAILURE() << "opened";
+    } catch (const rtl::EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("TARVEL_PG_STATEMENT_TIMEOUT"), std::string::npos)
+            << e.what();
+    }
 }
 
 } // namespace

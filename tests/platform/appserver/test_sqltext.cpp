@@ -41,3 +41,19 @@ TEST(NamedParams, SeveralStatements) {
     EXPECT_TRUE(sql::HasSeveralStatements("select 1; drop table t"));
     EXPECT_TRUE(sql::HasSeveralStatements("select 'x'';'; delete from t"));
 }
+
+// The one rule for names that enter SQL text (the demo writers' tables and
+// columns, the lookup dialog's criteria fields).
+TEST(SqlIdentifier, LettersDigitsAndUnderscoresOnly) {
+    const struct {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"gn_empre", true}, {"COD_EMPR", true}, {"_x1", true},     {"2024", true},
+        {"", false},        {"a b", false},     {"a;drop", false}, {"nom-empr", false},
+        {"a.b", false},     {"\"a\"", false},   {"año", false},    {"a'--", false},
+        {"a\tb", false},    {"a\nb", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sql::IsIdentifier(c.name), c.ok) << c.name;
+}

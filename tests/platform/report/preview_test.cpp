@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "platform/report/preview_dialog.h"
@@ -10,12 +12,19 @@
 namespace report {
 namespace {
 
-TEST(Preview, ZoomNavigateFindExportSaveAndLoad) {
-    auto data = sample::makeSampleData();
+// The sample report, prepared.
+struct Preparado {
+    std::unique_ptr<sample::SampleData> data = sample::makeSampleData();
     Report rpt;
-    sample::bindSample(rpt, *data);
-    rpt.prepareReport();
-    PreviewDialog dlg(rpt.prepared());
+    Preparado() {
+        sample::bindSample(rpt, *data);
+        rpt.prepareReport();
+    }
+};
+
+TEST(Preview, ZoomNavigateFindExportSaveAndLoad) {
+    Preparado p;
+    PreviewDialog dlg(p.rpt.prepared());
     EXPECT_EQ(dlg.objectName(), "PreviewDialog");
     EXPECT_EQ(dlg.pageCount(), 2);
     EXPECT_DOUBLE_EQ(dlg.zoom(), 1.0);
@@ -106,6 +115,29 @@ TEST(Preview, ShowReportPreparesAnewAndOpensThePreview) {
     Report::setPreviewHook({});
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(pages, 2);
+}
+
+// A script presses the preview's buttons as a user does: every one of them,
+// the close button last, must be on the toolbar, not in its overflow menu.
+TEST(Preview, EveryToolbarButtonShowsWhenThePreviewOpens) {
+    Preparado p;
+    PreviewDialog dlg(p.rpt.prepared());
+    dlg.show();
+    QApplication::processEvents();
+    auto* barra = dlg.findChild<QToolBar*>("PreviewToolBar");
+    ASSERT_TRUE(barra);
+    int botones = 0;
+    for (QAction* a : barra->actions()) {
+        QWidget* w = barra->widgetForAction(a);
+        if (a->isSeparator() || !w) continue;
+        EXPECT_TRUE(w->isVisible()) << a->objectName().toStdString();
+        ++botones;
+    }
+    EXPECT_GT(botones, 0);
+    QAction* cerrar = dlg.findChild<QAction*>("CloseButton");
+    ASSERT_TRUE(cerrar);
+    EXPECT_TRUE(barra->widgetForAction(cerrar)->isVisible());
+    dlg.close();
 }
 
 } // namespace

@@ -77,4 +77,22 @@ TEST(Quote, SqlStringLiteral) {
 }
 
 } // namespace
+TEST(HidePasswords, HidesTheSecretOfEveryConnectionForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"postgresql://ana:s3creto@db.local:5432/nomina",
+         "postgresql://ana:***@db.local:5432/nomina"},
+        {"postgresql://ana:pa/ss@word@db/nomina", "postgresql://ana:***@db/nomina"},
+        {"postgresql://ana@db/nomina", "postgresql://ana@db/nomina"},
+        {"postgresql://db/nomina?user=ana&password=s3creto&sslmode=require",
+         "postgresql://db/nomina?user=ana&password=***&sslmode=require"},
+        {"host=db dbname=nomina PASSWORD=s3creto user=ana",
+         "host=db dbname=nomina PASSWORD=*** user=ana"},
+        {"host=db password='s3 cr\\'eto' user=ana", "host=db password=*** user=ana"},
+        {"out/demo.db", "out/demo.db"},
+        {"password=", "password=***"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(HidePasswords(in), out) << in;
+}
+
 } // namespace rtl::test
