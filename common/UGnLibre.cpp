@@ -6,6 +6,8 @@ TDtmGnLibre* DtmGnLibre = nullptr;
 
 TDtmGnLibre::TDtmGnLibre() {
     PrepararConsultasDiviPol();
+    PrepararConsultasLog();
+    LeerConexionDBGnLibre();
 }
 TDtmGnLibre::~TDtmGnLibre() = default;
 

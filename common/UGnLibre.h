@@ -2,12 +2,16 @@
 // The suite's general library data module: helpers shared by the modules.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/data/cachedquery.h"
+#include "platform/data/clientdataset.h"
 #include "platform/data/dataset.h"
 #include "platform/data/query.h"
 #include "platform/data/remote.h"
+#include "platform/rtl/textfile.h"
 #include "platform/rtl/variant.h"
 
 namespace tarvelctl {
@@ -134,9 +138,90 @@ public:
     // case included); the column list's index error when none does.
     int32_t NumeroColumna(tarvelctl::TTarvelDBgrid& Grilla, const std::string& NomCampo);
 
+    // --- error log (UGnLibreLog.cpp) ------------------------------------
+    // The log state of the last start: company, session number, thread,
+    // user, program (as the program master writes it) and process date.
+    int16_t gSmCodigoEmpresa = 0;
+    int32_t gInRmtLogP = 0;
+    int32_t gInRmtThrd = 0;
+    std::string gStCodUsua;
+    std::string gStCodProg;
+    rtl::TDateTime gDtFecProc = 0;
+    bool gBoCacheLogErrores = false;
+    // The error text file GrabarTitulo writes to; its owner opens and closes it.
+    rtl::TTextFile gTxArcErro;
+
+    // The library's own connection: settings of the installation
+    // (LeerConexionDBGnLibre); it may write the log and counter tables only.
+    data::SDatabase DBGnLibre;
+
+    data::SQuery QryGnProgr{"QryGnProgr"};
+    data::SQuery QryGnDlogeCount{"QryGnDlogeCount"};
+    data::SQuery QryUpdGnDloge{"QryUpdGnDloge"};
+    data::SQuery QryGnDlogeIns{"QryGnDlogeIns"};
+    data::TADQuery QryInsGnDlogeCache{"QryInsGnDlogeCache"};
+    data::SQuery QryInsGnDloge{"QryInsGnDloge"};
+    data::SQuery QryTemporal{"QryTemporal"};
+    // The client-side error list that the error report prints first.
+    data::TClientDataSet CdsRptErrores{"CdsRptErrores"};
+
+    void InicLog(const std::string& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID,
+                 data::SDatabase& pDataBase, const std::string& pStCodUsua,
+                 rtl::TDateTime pDtFecProc, const std::string& pStSqlQbe, int32_t pInThreadID);
+    void InicLogCache(const std::string& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID,
+                      data::SDatabase& pDataBase, const std::string& pStCodUsua,
+                      rtl::TDateTime pDtFecProc, const std::string& pStSqlQbe, int32_t pInThreadID);
+    void InicLog();
+    void GrabarLog(const rtl::Variant& pVaCodigo, const std::string& pStMenErro);
+    void GrabarLogQ2(const std::string& pStMenErro);
+    void GrabarLogCli(const rtl::Variant& pVaCodigo, const std::string& pStMenErro);
+    void GrabarLogQ2Cli(const std::string& pStMenErro);
+    void AplicarLogCache();
+    void GrabarTitulo(const std::string& pStMenErro);
+    void CerrarLog(rtl::TDateTime pDtHorInic, rtl::TDateTime& pDtHorFina);
+    void LimpiarLogErrores(data::SDCOMConnection& pDcomCnction, int16_t pSmCodEmpr,
+                           int32_t pInSessionID, const std::string& pStCodUsua,
+                           const std::string& pStCodProg);
+    void LimpiarRegistroProc(data::SDCOMConnection& pDcomCnction, int16_t pSmCodEmpr,
+                             int32_t pInSessionID, const std::string& pStCodUsua,
+                             const std::string& pStCodProg);
+    void DBGnLibreAfterConnect(data::SDatabase& Sender);
+
+    // Reads the settings of DBGnLibre from the environment and Textos.ini
+    // (README, "Settings"); called at construction.
+    void LeerConexionDBGnLibre();
+    // The embedded default: when the settings name no database, DBGnLibre is
+    // the session's SQLite file.
+    void UsarArchivoDeSesion(const std::string& pStArchivo);
+
+    // --- process flags and record counters (UGnLibreBanderas.cpp) -------
+    void InicBanderas(const std::string& pStArchivoBanderas, data::SDatabase& pDataBase,
+                      const std::string& pStCodUsua, rtl::TDateTime pDtFecProc);
+    void GenerarBandera(const std::string& pStMenBand);
+    void CerrarBanderas(rtl::TDateTime pDtHorInic, rtl::TDateTime pDtHorFina);
+    int32_t GenerarRMT(const rtl::Variant& pDataIn);
+
+    std::unique_ptr<data::SQuery> gQrTemporalB;
+    rtl::Variant gDataIB;
+    rtl::TTextFile gTxArcBand;
+    bool gBoBanderasAbierto = false;
+
+protected:
+    // The file name of the running program (a test names another).
+    virtual std::string ArchivoEjecutable() const;
+
 private:
     // Command texts, filters and persistent fields of QryPais ... QryLoca.
     void PrepararConsultasDiviPol();
+    // Statements, parameters and fields of the log's datasets.
+    void PrepararConsultasLog();
+    void CambiarConexion(data::SDatabase& pDataBase, bool pBoCache);
+    void IniciarLista();
+    std::string LimpiarMensajeError(const std::string& pStMensaje);
+    std::string TextoCodigo(const rtl::Variant& pVaCodigo);
+    void GrabarMensaje(const std::string& pStTexto, bool pBoCortar);
+    std::string DriverLog() const;
+    data::SDatabase* gDbLog = nullptr; // the connection of the last start
 };
 
 // Where the installation keeps Textos.ini: the environment variable

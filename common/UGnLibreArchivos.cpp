@@ -207,3 +207,34 @@ bool TDtmGnLibre::ArchivoenUso(const std::string& pStFileName) {
     // an exclusive advisory lock.
     return !AbrirExclusivo(pStFileName, O_RDWR);
 }
+
+// The settings of the library's own connection: each from the environment
+// when set there, else from the section [DBGnLibre] of Textos.ini. The
+// password is only handed to the connection, never shown.
+void TDtmGnLibre::LeerConexionDBGnLibre() {
+    const std::string ini = TextosIniPath();
+    const auto valor = [&](const char* variable, const char* clave) {
+        const char* v = std::getenv(variable);
+        if (v && *v) return std::string(v);
+        return LeerIni(ini, "DBGnLibre", clave, "");
+    };
+    const std::string driver = valor("TARVEL_GNLIBRE_DRIVER", "DriverID");
+    DBGnLibre.DriverID = driver.empty() ? "SQLite" : driver;
+    DBGnLibre.Params.clear();
+    const std::pair<const char*, const char*> claves[] = {
+        {"TARVEL_GNLIBRE_SERVER", "Server"},     {"TARVEL_GNLIBRE_PORT", "Port"},
+        {"TARVEL_GNLIBRE_DATABASE", "Database"}, {"TARVEL_GNLIBRE_USER", "User_Name"},
+        {"TARVEL_GNLIBRE_PASSWORD", "Password"},
+    };
+    for (const auto& [variable, clave] : claves) {
+        std::string v = valor(variable, clave);
+        if (!v.empty()) DBGnLibre.Params[clave] = v;
+    }
+}
+
+void TDtmGnLibre::UsarArchivoDeSesion(const std::string& pStArchivo) {
+    if (!rtl::SameText(DBGnLibre.DriverID, "SQLite")) return;
+    if (DBGnLibre.Params.count("Database")) return;
+    DBGnLibre.Close();
+    DBGnLibre.Params["Database"] = pStArchivo;
+}

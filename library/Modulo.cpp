@@ -83,6 +83,9 @@ uintptr_t Cargar(const TSesion& s) {
     TApplication& app = Application();
     app.CreateForm(DtmNmRuvex);
     app.CreateForm(DtmGnLibre);
+    // The library's own connection defaults to the session's database file.
+    if (rtl::SameText(rtl::Trim(gStProtocolo), "sqlite"))
+        DtmGnLibre->UsarArchivoDeSesion(rtl::Trim(gStAliasCnx));
     app.CreateForm(FrmNmRuvex);
     app.CreateForm(Captura);
     gFrmModulo = FrmNmRuvex;

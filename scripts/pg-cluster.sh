@@ -13,6 +13,9 @@ set -euo pipefail
 
 PG_USER=${TARVEL_PG_OS_USER:-postgres}
 TEST_ROLE=${TARVEL_PG_TEST_ROLE:-tarvel}
+# A login with no rights of its own: the tests grant it, per test database, what the general
+# library's writing connection needs (read everything, write the log and counter tables).
+LOG_ROLE=${TARVEL_PG_LOG_ROLE:-tarvel_log}
 
 pg_bin() {
   if [ -n "${TARVEL_PG_BIN:-}" ]; then echo "$TARVEL_PG_BIN"; return; fi
@@ -62,9 +65,12 @@ CONF
   echo "$port" >"$dir/port"
   "$bin/psql" -X -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
     -c "DO \$\$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '$TEST_ROLE') THEN CREATE ROLE $TEST_ROLE LOGIN CREATEDB; END IF; END\$\$" >/dev/null
+  "$bin/psql" -X -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
+    -c "DO \$\$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '$LOG_ROLE') THEN CREATE ROLE $LOG_ROLE LOGIN; END IF; END\$\$" >/dev/null
   echo "export TARVEL_PG_HOST=127.0.0.1"
   echo "export TARVEL_PG_PORT=$port"
   echo "export TARVEL_PG_USER=$TEST_ROLE"
+  echo "export TARVEL_PG_LOG_USER=$LOG_ROLE"
   echo "export TARVEL_PG_CTL_DATA=$data"
   echo "export TARVEL_PG_BIN=$bin"
   if [ "$(id -u)" -eq 0 ]; then echo "export TARVEL_PG_CTL_USER=$PG_USER"; fi

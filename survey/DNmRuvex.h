@@ -166,6 +166,11 @@ public:
     // figures above, each request anew; any other name leaves Value as given.
     // Conversion and query errors propagate with Value unassigned.
     void frxReportEncuestaGetValue(const std::string& VarName, rtl::Variant& Value);
+    // The annual survey's script, bound by name to the before-print events of
+    // its bands: the cause's box and the processed year in Memo203, Memo33
+    // and Memo52; the year in Memo139.
+    void PageHeader1OnBeforePrint(report::ScriptContext& Sender);
+    void Header2OnBeforePrint(report::ScriptContext& Sender);
 
     // --- monthly sample and comparison variables ---------------------------
     // The report engines' value requests of frxRptPersonal and

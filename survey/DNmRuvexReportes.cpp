@@ -49,8 +49,12 @@ void TDtmNmRuvex::CrearReportes() {
     AsignarManejadores();
 }
 
-// One entry per procedure of a report's script, e.g.
-//   frxReportEncuesta.setBeforePrint("PageHeader1OnBeforePrint",
-//                                    [this](report::ScriptContext& s) { ... });
-// The monthly sample's and the comparison's scripts are empty.
-void TDtmNmRuvex::AsignarManejadores() {}
+// One entry per procedure of a report's script. Only the annual survey has
+// one; the monthly sample's and the comparison's scripts are empty.
+void TDtmNmRuvex::AsignarManejadores() {
+    frxReportEncuesta.setBeforePrint("PageHeader1OnBeforePrint", [this](report::ScriptContext& s) {
+        PageHeader1OnBeforePrint(s);
+    });
+    frxReportEncuesta.setBeforePrint("Header2OnBeforePrint",
+                                     [this](report::ScriptContext& s) { Header2OnBeforePrint(s); });
+}

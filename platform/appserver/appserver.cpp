@@ -1,6 +1,7 @@
 #include "platform/appserver/appserver.h"
 
 #include "platform/appserver/methods_divipol.h"
+#include "platform/appserver/methods_ejecutarsql.h"
 #include "platform/appserver/methods_programas.h"
 
 #include "platform/rtl/exceptions.h"
@@ -68,6 +69,22 @@ AppServer::AppServer(std::shared_ptr<sql::Backend> backend) : backend_(std::move
                      "ORDER BY RMT_ERRO");
     RegisterDiviPol(*this);
     RegisterBuscarPathProgramaArreglo(*this);
+    RegisterEjecutarSQL(*this);
+}
+
+void AppServer::SetWriter(WriterFactory factory) {
+    writerFactory_ = std::move(factory);
+    writer_.reset();
+}
+
+sql::Backend& AppServer::Writer() {
+    if (!writer_) {
+        if (!writerFactory_)
+            throw EDatabaseError("Application server: no writing connection configured");
+        writer_ = writerFactory_();
+        if (!writer_) throw EDatabaseError("Application server: no writing connection");
+    }
+    return *writer_;
 }
 
 bool AppServer::HasProvider(const std::string& name) const {

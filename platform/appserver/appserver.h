@@ -21,6 +21,14 @@ public:
 
     sql::Backend& backend() { return *backend_; }
 
+    // The writing connection of the server method EjecutarSQL, opened by the
+    // factory at its first use (a session that never writes opens none); it
+    // must be a writer of the log and counter tables only
+    // (OpenSqliteWriter, OpenPostgresWriter). EDatabaseError without one.
+    using WriterFactory = std::function<std::shared_ptr<sql::Backend>()>;
+    void SetWriter(WriterFactory factory);
+    sql::Backend& Writer();
+
     // Providers. The known ones are registered at construction.
     bool HasProvider(const std::string& name) const;
     void RegisterProvider(const std::string& name, const std::string& ownCommandText = {});
@@ -42,6 +50,8 @@ public:
 
 private:
     std::shared_ptr<sql::Backend> backend_;
+    WriterFactory writerFactory_;
+    std::shared_ptr<sql::Backend> writer_;
     std::map<std::string, std::string> providers_; // upper-cased name -> own command text
     std::map<std::string, Method> methods_;        // upper-cased name
     uint64_t requests_ = 0;

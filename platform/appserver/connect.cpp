@@ -17,7 +17,11 @@ std::shared_ptr<AppServer> ConnectPostgres(const std::string& database, const st
         throw rtl::EDatabaseError("Connection alias is empty: it must name the payroll database");
     info.user = user;
     info.password = password;
-    return std::make_shared<AppServer>(sql::OpenPostgres(info, true));
+    auto appServer = std::make_shared<AppServer>(sql::OpenPostgres(info, true));
+    // EjecutarSQL writes with the same login, which the database layer
+    // accepts only when it may write nothing but the log and counter tables.
+    appServer->SetWriter([info] { return sql::OpenPostgresWriter(info, sql::LogTables()); });
+    return appServer;
 }
 
 } // namespace appserver

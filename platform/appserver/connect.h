@@ -13,7 +13,10 @@ namespace appserver {
 // "[::1]:5432"), database is the session's connection alias, user and
 // password log in; the password goes to the server only. A malformed server,
 // a server that does not answer, a refused login or a missing database: one
-// EDatabaseError. The session factory (tarvelproc::ConnectSession) calls it.
+// EDatabaseError. The server method EjecutarSQL writes over a second
+// connection with the same login, opened at its first call and refused
+// unless that login may write the log and counter tables only
+// (OpenPostgresWriter). The session factory (tarvelproc::ConnectSession) calls it.
 std::shared_ptr<AppServer> ConnectPostgres(const std::string& database, const std::string& server,
                                            const std::string& user, const std::string& password);
 

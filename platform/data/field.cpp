@@ -5,26 +5,11 @@
 #include "platform/data/dataset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/strutils.h"
 
 namespace data {
 
 using rtl::Variant;
-
-namespace {
-// Cuts a UTF-8 text to at most n characters.
-std::string CutToChars(const std::string& s, int n) {
-    if (n <= 0) return s;
-    size_t i = 0;
-    int chars = 0;
-    while (i < s.size()) {
-        if (chars == n) return s.substr(0, i);
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        ++chars;
-    }
-    return s;
-}
-} // namespace
 
 TField::TField(std::string fieldName, FieldType type, int size, FieldKind kind)
     : fieldName_(std::move(fieldName)), type_(type), size_(size), kind_(kind) {}
@@ -35,7 +20,7 @@ Variant TField::Coerce(const Variant& v) const {
     case FieldType::String:
     case FieldType::FixedChar:
     case FieldType::WideString:
-        return Variant(CutToChars(v.ToString(), size_));
+        return Variant(rtl::LeftChars(v.ToString(), size_));
     case FieldType::Memo:
         return Variant(v.ToString());
     case FieldType::Blob:

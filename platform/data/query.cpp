@@ -19,7 +19,8 @@ void SDatabase::Open() {
     if (DriverID.empty() || rtl::SameText(DriverID, "SQLite")) {
         std::string path = param("Database");
         if (path.empty()) throw rtl::EDatabaseError(Name + ": no database file given");
-        backend_ = sql::OpenSqlite(path, false);
+        backend_ = WritableTables.empty() ? sql::OpenSqlite(path, false)
+                                          : sql::OpenSqliteWriter(path, WritableTables);
     } else if (rtl::SameText(DriverID, "PG")) {
         // Server is "host" or "host:port"; a Port parameter wins.
         sql::PgConnectInfo info;
@@ -35,7 +36,8 @@ void SDatabase::Open() {
         if (info.database.empty()) throw rtl::EDatabaseError(Name + ": no database given");
         info.user = param("User_Name");
         info.password = param("Password");
-        backend_ = sql::OpenPostgres(info, false);
+        backend_ = WritableTables.empty() ? sql::OpenPostgres(info, false)
+                                          : sql::OpenPostgresWriter(info, WritableTables);
     } else {
         throw rtl::EDatabaseError(Name + ": database driver \"" + DriverID + "\" is not available");
     }

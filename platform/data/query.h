@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/data/dataset.h"
 #include "platform/data/param.h"
@@ -28,6 +29,10 @@ public:
     bool STransac = false;
     int SIsolationLevel = 0;
     bool LoginPrompt = false;
+    // When not empty, the connection may write these tables only: the
+    // database refuses every other write (sql::OpenSqliteWriter,
+    // sql::OpenPostgresWriter).
+    std::vector<std::string> WritableTables;
     std::function<void(SDatabase&)> AfterConnect;
 
     bool Connected() const { return backend_ != nullptr; }

@@ -12,7 +12,7 @@ namespace report {
 namespace {
 
 constexpr quint32 kMagic = 0x54525050; // "TRPP"
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;        // 2: the bands of each page
 
 void writeFont(QDataStream& s, const TextFont& f) {
     s << f.family << f.sizePt << f.bold << f.italic << f.underline << f.color;
@@ -40,6 +40,9 @@ QByteArray PreparedReport::toBytes() const {
               << it.frameColor << it.checked << it.image << it.center << it.stretch << it.keepAspect
               << it.transparent << it.radius << it.lineWidth;
         }
+        s << quint32(p.bands.size());
+        for (const auto& b : p.bands)
+            s << b.name << b.rect;
     }
     return bytes;
 }
@@ -85,6 +88,12 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
             it.valign = VAlign(va);
             it.rotation = rot;
             p.items.push_back(std::move(it));
+        }
+        s >> n;
+        for (quint32 j = 0; j < n && s.status() == QDataStream::Ok; ++j) {
+            PreparedBand b;
+            s >> b.name >> b.rect;
+            p.bands.push_back(std::move(b));
         }
         r.pages.push_back(std::move(p));
     }

@@ -50,9 +50,18 @@ struct PreparedItem {
     double lineWidth = 0.26;
 };
 
+// Where one print of a band stands on its page (mm from the paper's top left
+// corner; a band broken over two pages leaves one record on each), so that a
+// layout can be checked band by band.
+struct PreparedBand {
+    QString name;
+    QRectF rect;
+};
+
 struct PreparedPage {
     double widthMm = 215.9, heightMm = 279.4;
     std::vector<PreparedItem> items;
+    std::vector<PreparedBand> bands; // in the order they printed
 };
 
 class PreparedReport {

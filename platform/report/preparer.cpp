@@ -428,12 +428,15 @@ private:
         return t_.page.pageHeight() - t_.page.marginBottom - footer;
     }
 
-    void place(const BandLayout& L, double y) {
-        auto& items = out_.pages.back().items;
+    void place(const Band& b, const BandLayout& L, double y) {
+        PreparedPage& page = out_.pages.back();
         for (const auto& it : L.items) {
-            items.push_back(it);
-            items.back().rect.translate(t_.page.marginLeft, y);
+            page.items.push_back(it);
+            page.items.back().rect.translate(t_.page.marginLeft, y);
         }
+        page.bands.push_back(
+            PreparedBand{QString::fromStdString(b.name),
+                         QRectF(t_.page.marginLeft, y, t_.page.contentWidth(), L.height)});
     }
 
     void newPage() {
@@ -448,7 +451,7 @@ private:
             const Band& h = *t_.pageHeader;
             runHandler(h);
             BandLayout L = layoutBand(h);
-            place(L, cursor_);
+            place(h, L, cursor_);
             cursor_ += L.height;
             if (h.child) printBand(*h.child);
             resetOwned(h);
@@ -461,7 +464,7 @@ private:
         const Band& f = *t_.pageFooter;
         runHandler(f);
         BandLayout L = layoutBand(f);
-        place(L, t_.page.pageHeight() - t_.page.marginBottom - L.height);
+        place(f, L, t_.page.pageHeight() - t_.page.marginBottom - L.height);
         resetOwned(f);
     }
 
@@ -508,7 +511,7 @@ private:
         runHandler(b);
         if (!bandVisible_[b.name]) return; // the handler hid it
         BandLayout L = layoutBand(b);
-        placeBody(std::move(L), b.split);
+        placeBody(b, std::move(L));
         if (b.child) printBand(*b.child);
         resetOwned(b);
     }
@@ -543,7 +546,8 @@ private:
         line_ = savedLine;
     }
 
-    void placeBody(BandLayout L, bool split) {
+    void placeBody(const Band& b, BandLayout L) {
+        const bool split = b.split;
         for (int guard = 0;; ++guard) {
             double avail = bottomLimit() - cursor_;
             if (L.height <= avail + kEps) break;
@@ -568,13 +572,13 @@ private:
                 break; // nothing of it fits even on an empty page: printed clipped
             }
             if (guard > 10000) break;
-            place(first, cursor_);
+            place(b, first, cursor_);
             cursor_ += avail;
             pageHasBody_ = true;
             newPage();
             L = std::move(rest);
         }
-        place(L, cursor_);
+        place(b, L, cursor_);
         cursor_ += L.height;
         pageHasBody_ = true;
     }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QTextLayout>
+#include <algorithm>
 #include <memory>
 
 namespace report {
@@ -245,14 +246,40 @@ void drawItemText(QPainter& painter, const PreparedItem& it, const QRectF& rect,
     QSizeF box = flowBox(it);
     double w = box.width() * mdpmm, h = box.height() * mdpmm;
     Laid l = layout(it, w, measureDevice());
+    // A text taller than its box shows the whole lines whose glyphs fit in
+    // the box (the padding may take a descender), at least its first, aligned
+    // as if they were all of it: no half line at the box's edges, and no line
+    // outside it in a PDF's text either.
+    double shown = l.height;
+    if (l.height > h + 0.01 * mdpmm) {
+        const double room = h + 2 * kTextPadY * mdpmm + 0.01 * mdpmm;
+        shown = 0;
+        for (const auto& p : l.paragraphs)
+            for (int k = 0; k < p->lineCount(); ++k) {
+                const QTextLine line = p->lineAt(k);
+                const double bottom = line.y() + line.ascent() + line.descent();
+                if (shown == 0 || bottom <= room) shown = std::max(shown, bottom);
+            }
+    }
     double y = kTextPadY * mdpmm;
     if (it.valign == VAlign::Center)
-        y += (h - l.height) / 2;
+        y += (h - shown) / 2;
     else if (it.valign == VAlign::Bottom)
-        y += h - l.height;
+        y += h - shown;
+    if (shown < l.height) y = std::clamp(y, 0.0, std::max(0.0, h + 2 * kTextPadY * mdpmm - shown));
     painter.setPen(QColor::fromRgba(it.font.color));
-    for (const auto& p : l.paragraphs)
-        p->draw(&painter, QPointF(kTextPadX * mdpmm, y));
+    const QPointF at(kTextPadX * mdpmm, y);
+    for (const auto& p : l.paragraphs) {
+        if (shown >= l.height) {
+            p->draw(&painter, at);
+            continue;
+        }
+        for (int k = 0; k < p->lineCount(); ++k) {
+            const QTextLine line = p->lineAt(k);
+            if (line.y() + line.ascent() + line.descent() <= shown + 0.01 * mdpmm)
+                line.draw(&painter, at);
+        }
+    }
     painter.restore();
 }
 

@@ -211,4 +211,17 @@ std::string HidePasswords(const std::string& s) {
     return r;
 }
 
+std::string LeftChars(const std::string& s, int n) {
+    if (n <= 0) return s;
+    size_t i = 0;
+    int chars = 0;
+    while (i < s.size()) {
+        if (chars == n) return s.substr(0, i);
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        ++chars;
+    }
+    return s;
+}
+
 } // namespace rtl

@@ -28,6 +28,9 @@ std::string StringReplaceAll(const std::string& s, const std::string& from, cons
 // Every piece between separators, empty ones included: "a,,b" gives three,
 // "" gives one empty piece.
 std::vector<std::string> SplitString(const std::string& s, char sep);
+// The first n characters of a UTF-8 text (all of it when shorter, or when n
+// is 0 or less).
+std::string LeftChars(const std::string& s, int n);
 // A text as an SQL string literal: single quotes, an embedded quote doubled.
 std::string QuotedStr(const std::string& s);
 // A connection text as a message may show it: the password of a URI

@@ -44,7 +44,23 @@ public:
     virtual ResultSet Query(const std::string& sql, const std::vector<BoundParam>& params) = 0;
     // One statement without rows; returns the number of rows changed.
     virtual int64_t Execute(const std::string& sql, const std::vector<BoundParam>& params) = 0;
+
+    // A unit of statements that no other connection to the same database
+    // interleaves with: BeginExclusive starts a transaction that holds the
+    // write lock of the table (SQLite locks the whole file), EndExclusive
+    // commits it, or rolls it back. A second writer waits at BeginExclusive.
+    // The table name must be an identifier ([A-Za-z0-9_]+).
+    virtual void BeginExclusive(const std::string& table) = 0;
+    virtual void EndExclusive(bool commit) = 0;
 };
+
+// The suite's log and counter tables: the only tables that the general
+// library's own connection and the server's EjecutarSQL may write.
+inline const std::vector<std::string>& LogTables() {
+    static const std::vector<std::string> tables = {"GN_DLOGE", "GN_LOGPR", "GN_RGPRO", "GN_DLOGF",
+                                                    "GN_CORMT"};
+    return tables;
+}
 
 // SQLite file. Read-only opens refuse every statement that writes. A missing
 // or unreadable file is an EDatabaseError naming the file.
@@ -54,6 +70,14 @@ std::unique_ptr<Backend> OpenSqlite(const std::string& path, bool readOnly);
 // TARVEL_PG_STATEMENT_TIMEOUT in whole seconds (1 to 86400), 60 when unset or empty; -1 for
 // any other text (OpenPostgres refuses it).
 int PgStatementTimeoutSetting();
+
+// SQLite file opened for writing the given tables only. An authorizer of the
+// connection refuses, when the statement is prepared, every insert, update or
+// delete of another table (also from a trigger), every change of the schema,
+// ATTACH, PRAGMA and transaction control: whatever text arrives, the other
+// tables stay as they are. Reading is allowed.
+std::unique_ptr<Backend> OpenSqliteWriter(const std::string& path,
+                                          const std::vector<std::string>& writableTables);
 
 // Where a PostgreSQL database is. The password is sent to the server only:
 // no message, description or log shows it.
@@ -76,5 +100,15 @@ struct PgConnectInfo {
 // the network does) fails the statement with an EDatabaseError saying so; the connection is
 // dropped and the next statement opens a new one.
 std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly);
+
+// PostgreSQL database for writing the given tables only. The privileges of
+// the login do the refusing: at connection the login is checked to be no
+// superuser, to be a member of no other role, to own no table and to hold no
+// insert, update, delete or truncate right on any table but the given ones;
+// a login that fails the check is refused with an EDatabaseError naming what
+// it may do. Statements that change the session (SET ROLE, transactions)
+// are refused as on a read-only connection.
+std::unique_ptr<Backend> OpenPostgresWriter(const PgConnectInfo& info,
+                                            const std::vector<std::string>& writableTables);
 
 } // namespace sql

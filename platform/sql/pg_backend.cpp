@@ -303,8 +303,15 @@ private:
 
 class PgBackend : public Backend {
 public:
-    PgBackend(const PgConnectInfo& info, bool readOnly)
-        : readOnly_(readOnly), timeoutSeconds_(info.statementTimeoutSeconds) {
+    // writable: null for a connection that may write what its login may;
+    // otherwise the only tables its login may write (checked at connection).
+    PgBackend(const PgConnectInfo& info, bool readOnly,
+              const std::vector<std::string>* writable = nullptr)
+        : readOnly_(readOnly), timeoutSeconds_(info.statementTimeoutSeconds),
+          restricted_(writable != nullptr) {
+        if (writable)
+            for (const auto& t : *writable)
+                writable_.push_back(rtl::LowerCase(t));
         where_ = "PostgreSQL database " + rtl::HidePasswords(info.database) + " on " + info.host +
                  ":" + std::to_string(info.port);
         if (info.database.empty()) throw EDatabaseError("No PostgreSQL database given");
@@ -382,7 +389,77 @@ public:
         return n && *n ? std::atoll(n) : 0;
     }
 
+    void BeginExclusive(const std::string& table) override {
+        if (readOnly_) throw EDatabaseError(kReadOnlyRefusal);
+        if (!IsIdentifier(table)) throw EDatabaseError("Invalid table name: " + table);
+        EnsureConnected();
+        Simple("BEGIN");
+        inUnit_ = true;
+        // SHARE ROW EXCLUSIVE conflicts with itself and with every write, not
+        // with reading: a second unit on the table waits here until the first
+        // commits, and then reads what it wrote.
+        try {
+            Simple("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
+        } catch (...) {
+            EndExclusive(false);
+            throw;
+        }
+    }
+
+    void EndExclusive(bool commit) override {
+        if (!inUnit_) return;
+        inUnit_ = false;
+        if (PQstatus(conn_) != CONNECTION_OK) return; // the server rolled it back
+        if (commit && PQtransactionStatus(conn_) == PQTRANS_INTRANS)
+            Simple("COMMIT");
+        else
+            PQclear(PQexec(conn_, "ROLLBACK"));
+    }
+
 private:
+    void Simple(const std::string& sql) {
+        PgResult r(PQexec(conn_, sql.c_str()));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) throw EDatabaseError(ErrorText(r.get()));
+    }
+
+    // A writer's login must not be able to write outside its tables: the
+    // database then refuses such statements by itself, whatever text
+    // arrives. Checked after every connection, also a re-established one.
+    void CheckWriterLogin() {
+        if (!restricted_) return;
+        std::string allowed;
+        for (const auto& t : writable_)
+            allowed += (allowed.empty() ? "'" : ", '") + t + "'";
+        const std::string who = std::string("The login \"") + PQuser(conn_) + "\"";
+        const std::string need =
+            ": the library's writing connection needs a login that may write only the log and "
+            "counter tables";
+        auto first = [&](const std::string& sql) -> std::string {
+            PgResult r(PQexec(conn_, sql.c_str()));
+            if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+                throw EDatabaseError("Cannot connect to " + where_ + ": " + ErrorText(r.get()));
+            return PQntuples(r.get()) > 0 ? PQgetvalue(r.get(), 0, 0) : "";
+        };
+        if (first("SELECT rolsuper OR rolbypassrls OR rolcreaterole FROM pg_roles "
+                  "WHERE rolname = current_user") != "f")
+            throw EDatabaseError(who + " is a superuser or administers roles" + need);
+        std::string role = first("SELECT r.rolname FROM pg_auth_members m JOIN pg_roles r ON "
+                                 "r.oid = m.roleid WHERE m.member = (SELECT oid FROM pg_roles "
+                                 "WHERE rolname = current_user) LIMIT 1");
+        if (!role.empty()) throw EDatabaseError(who + " is a member of role " + role + need);
+        std::string table = first(
+            "SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
+            "c.relnamespace WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname NOT IN "
+            "('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg_toast%' AND "
+            "(lower(c.relname) NOT IN (" +
+            allowed +
+            ") OR n.nspname <> current_schema()) AND (pg_has_role(c.relowner, 'USAGE') OR "
+            "has_any_column_privilege(c.oid, 'INSERT') OR has_any_column_privilege(c.oid, "
+            "'UPDATE') OR has_table_privilege(c.oid, 'DELETE') OR has_table_privilege(c.oid, "
+            "'TRUNCATE')) ORDER BY 1 LIMIT 1");
+        if (!table.empty()) throw EDatabaseError(who + " may write table " + table + need);
+    }
+
     // count(*) and sums of integers are bigint on PostgreSQL; SQLite gives
     // an expression the type of its values. A 64-bit expression column whose
     // values all fit 32 bits is an Integer column here too, so that the same
@@ -489,6 +566,7 @@ private:
     PGresult* Exec(const char* sql) { return Await(PQsendQuery(conn_, sql) == 1); }
 
     void AfterConnect() {
+        CheckWriterLogin();
         if (!readOnly_) return;
         PgResult r(Exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
@@ -537,6 +615,9 @@ private:
         if (HasSeveralStatements(sql))
             throw EDatabaseError("Only one statement may be sent at a time");
         if (readOnly_ && ChangesSession(FirstKeyword(sql))) throw EDatabaseError(kReadOnlyRefusal);
+        if (restricted_ && ChangesSession(FirstKeyword(sql)))
+            throw EDatabaseError("Statement refused: this connection runs no statement that "
+                                 "changes its session or transaction");
         if (statements_.size() >= 256) {
             statements_.clear();
             if (PQstatus(conn_) == CONNECTION_OK) PQclear(Exec("DEALLOCATE ALL"));
@@ -702,6 +783,12 @@ private:
     // (set_config('default_transaction_read_only', 'off', false)) or left a
     // transaction open: undo that and refuse the statement.
     void GuardSession() {
+        if (restricted_ && !inUnit_ && PQstatus(conn_) == CONNECTION_OK &&
+            PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+            // A writer's statements commit one by one, except inside a unit.
+            PQclear(PQexec(conn_, "ROLLBACK"));
+            throw EDatabaseError("Statement refused: it left a transaction open");
+        }
         if (!readOnly_ || PQstatus(conn_) != CONNECTION_OK) return;
         bool refused = false;
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
@@ -720,6 +807,9 @@ private:
     int timeoutSeconds_;
     std::vector<const char*> keys_; // the connection's settings, kept to connect again
     std::vector<std::string> values_;
+    bool restricted_;
+    std::vector<std::string> writable_; // lower-cased
+    bool inUnit_ = false;
     std::string where_;
     PGconn* conn_ = nullptr;
     std::unordered_map<std::string, Statement> statements_;
@@ -741,6 +831,11 @@ int PgStatementTimeoutSetting() {
 
 std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly) {
     return std::make_unique<PgBackend>(info, readOnly);
+}
+
+std::unique_ptr<Backend> OpenPostgresWriter(const PgConnectInfo& info,
+                                            const std::vector<std::string>& writableTables) {
+    return std::make_unique<PgBackend>(info, false, &writableTables);
 }
 
 } // namespace sql

@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "platform/rtl/exceptions.h"
+#include "platform/sql/backend.h"
+
 namespace sql {
 
 namespace {
@@ -77,6 +80,19 @@ std::string PostgresDdl(const std::string& sql) {
         }
     }
     return out;
+}
+
+std::string PostgresLogWriterGrants(const std::string& role) {
+    bool ok = !role.empty();
+    for (char c : role)
+        ok = ok && IsNameChar(c);
+    if (!ok) throw rtl::EDatabaseError("Invalid role name: " + role);
+    std::string tables;
+    for (const auto& t : LogTables())
+        tables += (tables.empty() ? "" : ", ") + t;
+    return "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + role + ";\n" +
+           "GRANT INSERT, UPDATE, DELETE ON " + tables + " TO " + role + ";\n" +
+           "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role + ";\n";
 }
 
 } // namespace sql

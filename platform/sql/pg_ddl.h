@@ -12,4 +12,12 @@ namespace sql {
 // PRECISION, NUMERIC(p,s), CHAR(n), DATE, TIMESTAMP, TEXT) is the same on both.
 std::string PostgresDdl(const std::string& portableSql);
 
+// The rights that make a login the writing connection of the general library
+// and of EjecutarSQL on a database of the payroll schema: reading every table,
+// writing the log and counter tables (LogTables) and no other;
+// OpenPostgresWriter refuses a login that may write more. Run it as the owner
+// of the tables. The role must be an identifier ([A-Za-z0-9_]+);
+// rtl::EDatabaseError otherwise.
+std::string PostgresLogWriterGrants(const std::string& role);
+
 } // namespace sql

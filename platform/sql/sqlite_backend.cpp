@@ -123,9 +123,51 @@ FieldType TypeOfStorage(int storage, int64_t v) {
     }
 }
 
+// CHR(n): the character of code point n, in UTF-8. PostgreSQL and Oracle
+// have it; statements written for them (the error log's append joins lines
+// with CHR(13)||CHR(10)) then run here unchanged. NULL gives NULL, a code
+// outside 1..0x10FFFF an error.
+void ChrFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_int64 cp = sqlite3_value_int64(argv[0]);
+    if (cp < 1 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        sqlite3_result_error(ctx, "CHR: code point out of range", -1);
+        return;
+    }
+    char buf[4];
+    int n;
+    if (cp < 0x80) {
+        buf[0] = static_cast<char>(cp);
+        n = 1;
+    } else if (cp < 0x800) {
+        buf[0] = static_cast<char>(0xC0 | (cp >> 6));
+        buf[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 2;
+    } else if (cp < 0x10000) {
+        buf[0] = static_cast<char>(0xE0 | (cp >> 12));
+        buf[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        buf[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 3;
+    } else {
+        buf[0] = static_cast<char>(0xF0 | (cp >> 18));
+        buf[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        buf[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        buf[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 4;
+    }
+    sqlite3_result_text(ctx, buf, n, SQLITE_TRANSIENT);
+}
+
 class SqliteBackend : public Backend {
 public:
-    SqliteBackend(const std::string& path, bool readOnly) : path_(path), readOnly_(readOnly) {
+    // writable: null for a connection that may write every table (or none,
+    // when read-only); otherwise the only tables it may write.
+    SqliteBackend(const std::string& path, bool readOnly,
+                  const std::vector<std::string>* writable = nullptr)
+        : path_(path), readOnly_(readOnly) {
         struct stat sb;
         if (::stat(path.c_str(), &sb) != 0)
             throw EDatabaseError("Database file not found: " + path);
@@ -150,6 +192,14 @@ public:
                 RunSimple("PRAGMA query_only = ON");
             else
                 RunSimple("PRAGMA foreign_keys = ON");
+            if (sqlite3_create_function(db_, "CHR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        ChrFunction, nullptr, nullptr) != SQLITE_OK)
+                throw EDatabaseError(sqlite3_errmsg(db_));
+            if (writable) {
+                for (const auto& t : *writable)
+                    writable_.push_back(rtl::UpperCase(t));
+                sqlite3_set_authorizer(db_, &SqliteBackend::Authorize, this);
+            }
         } catch (const EDatabaseError& e) {
             sqlite3_close(db_);
             db_ = nullptr;
@@ -217,7 +267,62 @@ public:
         return sqlite3_changes64(db_);
     }
 
+    void BeginExclusive(const std::string&) override {
+        if (readOnly_) throw EDatabaseError(kReadOnly);
+        // IMMEDIATE takes the file's write lock at once: a second writer
+        // waits here (busy timeout) instead of failing at its first write
+        // after both have read the same counter.
+        Internal([&] { RunSimple("BEGIN IMMEDIATE"); });
+    }
+
+    void EndExclusive(bool commit) override {
+        if (sqlite3_get_autocommit(db_)) return; // nothing open (a failed BEGIN)
+        Internal([&] { RunSimple(commit ? "COMMIT" : "ROLLBACK"); });
+    }
+
 private:
+    static constexpr const char* kReadOnly =
+        "The connection is read-only: statements that write are refused";
+
+    // The connection's own statements (its transactions) pass the
+    // authorizer; statements that arrive from outside never do.
+    template <class Fn> void Internal(Fn fn) {
+        internal_ = true;
+        try {
+            fn();
+        } catch (...) {
+            internal_ = false;
+            throw;
+        }
+        internal_ = false;
+    }
+
+    // The authorizer of a writer connection: called for every action of a
+    // statement while it is prepared, including the bodies of triggers.
+    static int Authorize(void* self, int action, const char* a1, const char*, const char*,
+                         const char*) {
+        auto* b = static_cast<SqliteBackend*>(self);
+        if (b->internal_) return SQLITE_OK;
+        switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE: {
+            const std::string table = rtl::UpperCase(a1 ? a1 : "");
+            for (const auto& t : b->writable_)
+                if (t == table) return SQLITE_OK;
+            return SQLITE_DENY;
+        }
+        default:
+            // Schema changes, ATTACH, PRAGMA, transaction control, ...
+            return SQLITE_DENY;
+        }
+    }
+
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
         std::vector<std::string> names;
@@ -253,12 +358,21 @@ private:
         Prepared p;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db_, ps.sql.c_str(), static_cast<int>(ps.sql.size()), &p.stmt,
-                               &tail) != SQLITE_OK)
+                               &tail) != SQLITE_OK) {
+            if (sqlite3_extended_errcode(db_) == SQLITE_AUTH) {
+                std::string allowed;
+                for (const auto& t : writable_)
+                    allowed += (allowed.empty() ? "" : ", ") + t;
+                throw EDatabaseError("Statement refused: this connection may write only the "
+                                     "tables " +
+                                     allowed + " (" + sqlite3_errmsg(db_) + ")");
+            }
             throw EDatabaseError(sqlite3_errmsg(db_));
+        }
         if (!p.stmt) throw EDatabaseError("Empty statement");
         if (readOnly_ && !sqlite3_stmt_readonly(p.stmt)) {
             sqlite3_finalize(p.stmt);
-            throw EDatabaseError("The connection is read-only: statements that write are refused");
+            throw EDatabaseError(kReadOnly);
         }
         p.names = std::move(ps.names);
         if (cache_.size() >= 256) {
@@ -330,6 +444,8 @@ private:
 
     std::string path_;
     bool readOnly_;
+    std::vector<std::string> writable_; // upper-cased
+    bool internal_ = false;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, Prepared> cache_;
 };
@@ -338,6 +454,11 @@ private:
 
 std::unique_ptr<Backend> OpenSqlite(const std::string& path, bool readOnly) {
     return std::make_unique<SqliteBackend>(path, readOnly);
+}
+
+std::unique_ptr<Backend> OpenSqliteWriter(const std::string& path,
+                                          const std::vector<std::string>& writableTables) {
+    return std::make_unique<SqliteBackend>(path, false, &writableTables);
 }
 
 } // namespace sql

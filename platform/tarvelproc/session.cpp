@@ -31,7 +31,11 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
         throw rtl::EDatabaseError("Cannot read payroll database " + rtl::HidePasswords(path) +
                                   ": " + e.Message());
     }
-    return std::make_shared<appserver::AppServer>(std::move(backend));
+    auto server = std::make_shared<appserver::AppServer>(std::move(backend));
+    // EjecutarSQL writes the log and counter tables of the same file, and
+    // only those (the writer's authorizer).
+    server->SetWriter([path] { return sql::OpenSqliteWriter(path, sql::LogTables()); });
+    return server;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -28,6 +29,12 @@ public:
     virtual std::shared_ptr<sql::Backend> OpenReadWrite() = 0;
     virtual long long Scalar(const std::string& sql) = 0;
     virtual std::string Where() const = 0; // what messages name: the file or the database
+    // A connection that may write the log and counter tables only, as the
+    // general library's own connection and the server's EjecutarSQL have.
+    virtual std::shared_ptr<sql::Backend> OpenLogWriter() = 0;
+    // The same as the settings of an SDatabase: DriverID, then its Params.
+    virtual std::string LogWriterDriver() const = 0;
+    virtual std::map<std::string, std::string> LogWriterParams() = 0;
 };
 
 class SqliteTestDatabase : public TestDatabase {
@@ -41,6 +48,13 @@ public:
     }
     long long Scalar(const std::string& sql) override { return db_.Scalar(sql); }
     std::string Where() const override { return db_.path(); }
+    std::shared_ptr<sql::Backend> OpenLogWriter() override {
+        return sql::OpenSqliteWriter(db_.path(), sql::LogTables());
+    }
+    std::string LogWriterDriver() const override { return "SQLite"; }
+    std::map<std::string, std::string> LogWriterParams() override {
+        return {{"Database", db_.path()}};
+    }
     const std::string& path() const { return db_.path(); }
 
 private:
@@ -161,9 +175,38 @@ public:
     }
     long long Scalar(const std::string& sql) override { return check_->Scalar(sql); }
     std::string Where() const override { return name_; }
+    // The login TARVEL_PG_LOG_USER (scripts/pg-cluster.sh makes it), given
+    // the rights of the log writer on this database.
+    std::shared_ptr<sql::Backend> OpenLogWriter() override {
+        return sql::OpenPostgresWriter(LogWriterServer(), sql::LogTables());
+    }
+    std::string LogWriterDriver() const override { return "PG"; }
+    std::map<std::string, std::string> LogWriterParams() override {
+        sql::PgConnectInfo info = LogWriterServer();
+        return {{"Server", info.host},
+                {"Port", std::to_string(info.port)},
+                {"Database", info.database},
+                {"User_Name", info.user},
+                {"Password", info.password}};
+    }
+    PgAdmin& Admin() { return *check_; }
     const std::string& name() const { return name_; }
 
 private:
+    sql::PgConnectInfo LogWriterServer() {
+        sql::PgConnectInfo info = PgTestServer(name_);
+        info.user = EnvOr("TARVEL_PG_LOG_USER", "");
+        info.password = EnvOr("TARVEL_PG_LOG_PASSWORD", "");
+        if (info.user.empty())
+            throw std::runtime_error("TARVEL_PG_LOG_USER names no login for the log writer "
+                                     "(scripts/pg-cluster.sh exports it)");
+        if (!granted_) {
+            check_->Exec(sql::PostgresLogWriterGrants(info.user));
+            granted_ = true;
+        }
+        return info;
+    }
+    bool granted_ = false;
     void Drop() {
         check_.reset();
         try {

@@ -36,6 +36,8 @@ public:
     int64_t Execute(const std::string& sql, const std::vector<sql::BoundParam>& params) override {
         return real_.Execute(sql, params);
     }
+    void BeginExclusive(const std::string& table) override { real_.BeginExclusive(table); }
+    void EndExclusive(bool commit) override { real_.EndExclusive(commit); }
 
     // The request now running; empty: nothing is kept.
     std::string origin;

@@ -1,7 +1,9 @@
 // The main job's script, host/scripts/informes.txt, played by the host on a
 // demo database: each report run with the OK button, its preview exported to
-// PDF and to a spreadsheet, and closed.
+// PDF and to a spreadsheet, and closed; the annual survey's page also as an
+// image.
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -44,6 +46,11 @@ TEST(InformesScript, EachReportIsRunAndExportedAsPdfAndSpreadsheet) {
         EXPECT_GT(QFileInfo(dir.filePath(QString("out/%1.xls").arg(c.archivo))).size(), 0)
             << c.archivo;
     }
+    // The annual survey's one page, at letter size and 150 dpi.
+    const QImage pagina(dir.filePath("out/encuesta-1.png"));
+    ASSERT_FALSE(pagina.isNull());
+    EXPECT_EQ(pagina.size(), QSize(1275, 1650));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/encuesta-2.png")));
 }
 
 } // namespace

@@ -51,19 +51,27 @@ TEST_F(ReportesTest, EachReportLoadsItsTemplateAndPreparesAPageWithItsOwnVariabl
         std::vector<const char*> datasets;
         const char* objeto; // prints a variable of this report's callback
         const char* esperado;
+        bool usuario; // the footer names the user (the annual survey's does not)
     };
     const Caso casos[] = {
-        {&TDtmNmRuvex::frxRptPersonal, "frxRptPersonal", {"QryGnEmpre"}, "MemoPeriodo", "03-2025"},
+        {&TDtmNmRuvex::frxRptPersonal,
+         "frxRptPersonal",
+         {"QryGnEmpre"},
+         "MemoPeriodo",
+         "03-2025",
+         true},
         {&TDtmNmRuvex::frxReportEncuesta,
          "frxReportEncuesta",
          {"QryGnEmpre", "QryNmParss"},
          "Memo203",
-         "2025"},
+         "2025",
+         false},
         {&TDtmNmRuvex::frxRptComparativo,
          "frxRptComparativo",
          {"QryFormacion", "QryGnEmpre"},
          "MemoAnoproC",
-         "2026"},
+         "2026",
+         true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -81,8 +89,10 @@ TEST_F(ReportesTest, EachReportLoadsItsTemplateAndPreparesAPageWithItsOwnVariabl
         ASSERT_EQ(rpt.prepared().pageCount(), 1);
         EXPECT_EQ(Impreso(rpt.prepared(), "MemoEmpresa"), "Manufacturas Andinas");
         EXPECT_EQ(Impreso(rpt.prepared(), c.objeto), c.esperado);
-        EXPECT_NE(Impreso(rpt.prepared(), "MemoUsuario").find("USR"), std::string::npos)
-            << Impreso(rpt.prepared(), "MemoUsuario");
+        if (c.usuario) {
+            EXPECT_NE(Impreso(rpt.prepared(), "MemoUsuario").find("USR"), std::string::npos)
+                << Impreso(rpt.prepared(), "MemoUsuario");
+        }
     }
 }
 

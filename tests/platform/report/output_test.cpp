@@ -146,6 +146,55 @@ TEST_F(Outputs, PaintPageDrawsOnAnyDeviceAtItsResolution) {
     EXPECT_THROW(renderPageImage(rpt.prepared(), 2, 72), rtl::EListError);
 }
 
+// A text taller than its box shows the whole lines that fit, in every
+// output, and nothing of it outside the box.
+TEST(TextOutputs, ATextTallerThanItsBoxShowsTheLinesThatFit) {
+    struct Case {
+        const char* text;
+        double h; // 8 pt lines are about 3.3 mm
+        VAlign valign;
+        std::vector<const char*> shown, hidden;
+    };
+    const Case cases[] = {
+        {"primera\nsegunda\ntercera", 8, VAlign::Top, {"primera", "segunda"}, {"tercera"}},
+        {"primera\nsegunda\ntercera", 8, VAlign::Center, {"primera", "segunda"}, {"tercera"}},
+        {"primera\nsegunda\ntercera", 11, VAlign::Center, {"primera", "segunda", "tercera"}, {}},
+        {"primera\nsegunda", 2, VAlign::Center, {"primera"}, {"segunda"}}, // not even one fits
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        PreparedReport r;
+        r.pages.resize(1);
+        PreparedItem it;
+        it.name = "Nombre";
+        it.rect = QRectF(20, 20, 60, c.h);
+        it.text = QString::fromUtf8(c.text);
+        it.font.sizePt = 8;
+        it.valign = c.valign;
+        it.frame = FrameAll;
+        r.pages[0].items.push_back(it);
+        const QString pdf = dir.filePath("cut.pdf");
+        PdfExporter().exportReport(r, pdf, {});
+        const QString text = run("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_FALSE(text.isEmpty()) << "pdftotext failed";
+        for (const char* w : c.shown)
+            EXPECT_TRUE(text.contains(w)) << c.h << " " << w;
+        for (const char* w : c.hidden)
+            EXPECT_FALSE(text.contains(w)) << c.h << " " << w;
+        // Inside the frame only: white all around it.
+        const double dpi = 150, px = dpi / 25.4;
+        QImage img = renderPageImage(r, 0, dpi);
+        int dark = 0;
+        for (int y = int(10 * px); y < int(40 * px); ++y)
+            for (int x = int(15 * px); x < int(85 * px); ++x) {
+                const QPointF mm(x / px, y / px);
+                if (it.rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(mm)) continue;
+                if (qGray(img.pixel(x, y)) < 128) ++dark;
+            }
+        EXPECT_EQ(dark, 0) << c.h;
+    }
+}
+
 TEST(SampleProgram, WritesPdfAndPagesIntoTheFolder) {
     QTemporaryDir dir;
     // The sample program is built beside this test.

@@ -168,6 +168,60 @@ TEST(Prepare, PageHeaderAndFooterOnEveryPageAndRowsBreakBetweenPages) {
     EXPECT_EQ(rows[19].second->text, "20");
 }
 
+TEST(Prepare, EveryPrintOfABandLeavesItsPlaceOnItsPage) {
+    Fixture f(R"(<pageHeader name="PH" height="10"/>
+                 <masterData name="Z" dataset="S" height="0"/>
+                 <masterData name="M" dataset="Q" height="10">
+                   <header name="H" height="5"/>
+                   <footer name="F" height="5"/>
+                 </masterData>
+                 <pageFooter name="PF" height="10"/>)");
+    f.addRows(9);
+    f.sub.addRow({int32_t(1)});
+    f.rpt.prepareReport();
+    const PreparedReport& r = f.rpt.prepared();
+    // Bands between 10 and 100 mm: header and seven rows on the first page
+    // (the eighth would end at 105), the last two rows and the footer on the
+    // second; a band of no height still leaves its place.
+    struct Want {
+        const char* band;
+        double top, height;
+    };
+    const std::vector<Want> pages[] = {
+        {{"PH", 10, 10},
+         {"Z", 20, 0},
+         {"H", 20, 5},
+         {"M", 25, 10},
+         {"M", 35, 10},
+         {"M", 45, 10},
+         {"M", 55, 10},
+         {"M", 65, 10},
+         {"M", 75, 10},
+         {"M", 85, 10},
+         {"PF", 100, 10}},
+        {{"PH", 10, 10}, {"M", 20, 10}, {"M", 30, 10}, {"F", 40, 5}, {"PF", 100, 10}},
+    };
+    ASSERT_EQ(r.pageCount(), 2);
+    for (int p = 0; p < 2; ++p) {
+        const auto& got = r.pages[p].bands;
+        ASSERT_EQ(got.size(), pages[p].size()) << "page " << p + 1;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const Want& w = pages[p][i];
+            EXPECT_EQ(got[i].name.toStdString(), w.band) << "page " << p + 1 << " #" << i;
+            EXPECT_DOUBLE_EQ(got[i].rect.top(), w.top) << w.band << " page " << p + 1;
+            EXPECT_DOUBLE_EQ(got[i].rect.height(), w.height) << w.band << " page " << p + 1;
+            EXPECT_DOUBLE_EQ(got[i].rect.left(), 10.0);
+            EXPECT_DOUBLE_EQ(got[i].rect.width(), 80.0);
+        }
+    }
+    // They travel with the prepared pages.
+    PreparedReport back;
+    back.fromBytes(r.toBytes(), "bytes");
+    ASSERT_EQ(back.pages[1].bands.size(), 5u);
+    EXPECT_EQ(back.pages[1].bands[3].name, "F");
+    EXPECT_EQ(back.pages[1].bands[3].rect, r.pages[1].bands[3].rect);
+}
+
 TEST(Prepare, ThePageHeaderShowsTheFirstRowAgainInTheNextRun) {
     Fixture f(
         R"(<pageHeader name="PH" height="10"><text name="Cab" w="50" h="5" text="[Q.txt]"/></pageHeader>
@@ -376,6 +430,10 @@ TEST(Prepare, SplittingABandOverPages) {
             EXPECT_EQ(parts[0].first, 0); // the first part stays on the first page
             EXPECT_LE(parts[0].second->rect.bottom(), 110.0 + 1e-6);
             EXPECT_DOUBLE_EQ(parts[1].second->rect.top(), 10.0); // the rest at the top of the next
+            const PreparedBand& cut = r.pages[0].bands.back();
+            EXPECT_EQ(cut.name, "M");
+            EXPECT_DOUBLE_EQ(cut.rect.bottom(), 110.0); // down to the page's limit
+            EXPECT_EQ(r.pages[1].bands.front().name, "M");
         }
         if (!c.split && c.pages > 1) {
             EXPECT_EQ(parts.size(), 1u); // moved whole to the next page

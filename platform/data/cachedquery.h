@@ -1,0 +1,44 @@
+#pragma once
+// A direct query with cached updates: it opens on a statement that gives no
+// rows ("... WHERE 1 = 0") so that its fields are the table's, collects the
+// rows appended and posted in memory, and writes them as inserts when asked.
+#include <string>
+#include <vector>
+
+#include "platform/data/query.h"
+
+namespace data {
+
+class TADQuery : public SQuery {
+public:
+    using SQuery::SQuery;
+
+    bool CachedUpdates = true;
+    // The table the inserts go to.
+    std::string UpdateTableName;
+    // Fields the database generates: never written by the inserts.
+    std::vector<std::string> GeneratedFields;
+
+    // Rows posted since they were last applied.
+    int ChangeCount() const;
+    bool UpdatesPending() const { return ChangeCount() > 0; }
+    // Inserts every pending row, in the order posted, each on its own; a row
+    // the database refuses stays pending, the others are no longer pending
+    // (they are in the table: applying them again would write them twice).
+    // maxErrors < 0: every row is tried; otherwise it stops after that many
+    // errors. Returns the number of refused rows; the last refusal's message
+    // is LastApplyError().
+    int ApplyUpdates(int maxErrors = -1);
+    // Forgets the pending rows.
+    void CommitUpdates();
+    const std::string& LastApplyError() const { return lastError_; }
+
+protected:
+    void DoClose() override;
+
+private:
+    std::vector<char> applied_; // per row of the dataset, in the order posted
+    std::string lastError_;
+};
+
+} // namespace data
