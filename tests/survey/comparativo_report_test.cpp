@@ -2,7 +2,6 @@
 // known cell by cell: 2025 as the processed year, 2026 as the following one.
 // The prepared pages, the PDF read back with pdftotext and the spreadsheet
 // read back with xlrd must all show the same figures in the same cells.
-#include <QFile>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRectF>
