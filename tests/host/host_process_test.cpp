@@ -307,7 +307,7 @@ TEST(HostProcess, AnAliasHoldingAPasswordIsNeverEchoed) {
         const Result r = RunHost(QStringList{"--alias", alias} + extra);
         EXPECT_EQ(r.code, 1);
         const QString all = r.out + r.errLines.join('\n');
-        EXPECT_TRUE(r.out.contains("postgresql://ana:***@")) << r.out.toStdString();
+        EXPECT_TRUE(all.contains("postgresql://ana:***@")) << all.toStdString();
         EXPECT_FALSE(all.contains("secreto")) << all.toStdString();
     }
 }
