@@ -16,6 +16,7 @@
 #include "platform/report/preview_dialog.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/radiogroup.h"
 #include "tests/platform/xls/readers.h"
@@ -298,6 +299,74 @@ TEST_F(MuestraTest, TheCellsStandWhereTheFormHasThemGreyRotatedAndFramed) {
         EXPECT_EQ(it->font.bold, c.negrita) << c.nombre;
         EXPECT_EQ(it->text.toStdString(), c.texto) << c.nombre;
     }
+}
+
+TEST_F(MuestraTest, ThePageHeaderAndFooterCarryTheFormsItemsInTheirPlaces) {
+    f->gDtFecProcF = rtl::EncodeDate(2025, 3, 31);
+    report::Report& rpt = DtmNmRuvex->frxRptPersonal;
+    rpt.setPrintTime(rtl::EncodeDate(2026, 2, 3) + rtl::EncodeTime(14, 5, 6, 0));
+    rpt.prepareReport();
+    const report::PreparedReport& r = rpt.prepared();
+    ASSERT_EQ(r.pageCount(), 1);
+    // Page header from the top margin (10); the footer's 12 mm end at the
+    // bottom margin, 279.4 - 10 - 12 = 257.4.
+    struct Caso {
+        const char* nombre;
+        double x, y;
+        double puntos;
+        bool negrita, cursiva;
+        const char* texto; // nullptr: the print date or time, checked below
+    };
+    const Caso casos[] = {
+        {"MemoEmpresa", 40.4, 12, 9, true, false, "Manufacturas Andinas"},
+        {"MemoNomina", 40.4, 18.4, 8, true, false, "NÓMINA - INFORMES DANE"},
+        {"MemoTitulo", 40.4, 23.3, 8, true, false, "MUESTRA MENSUAL MANUFACTURERA"},
+        {"MemoPeriodoTit", 40.4, 29, 8, true, false, "Periodo Procesado :"},
+        {"MemoPeriodo", 72, 29, 8, true, false, "03-2025"},
+        {"MemoNitTit", 145.5, 17.4, 8, true, false, "NIT:"},
+        {"MemoNit", 153.8, 17.4, 8, false, false, "900123456"},
+        {"MemoPaginaTit", 176.5, 17.9, 7, false, false, "Página :"},
+        {"MemoFechaTit", 176.5, 22.5, 7, false, false, "Fecha:"},
+        {"MemoHoraTit", 176.5, 27.2, 7, false, false, "Hora:"},
+        {"MemoPagina", 187.8, 17.9, 7, false, false, "1"},
+        {"MemoFecha", 187.8, 22.5, 7, false, false, nullptr},
+        {"MemoHora", 187.8, 27.2, 7, false, false, nullptr},
+        {"MemoTarvel", 11, 258.4, 8, false, true, "Tarvel:"},
+        {"MemoPrograma", 28.3, 258.4, 8, false, false, "XNmRuvex"},
+        {"MemoUsuarioTit", 57.1, 258.4, 8, false, true, "Usuario:"},
+        {"MemoUsuario", 72, 258.4, 8, false, false, "USR"},
+        {"MemoFormatoTit", 118.7, 258.4, 8, false, true, "Fecha Formato:"},
+        {"MemoFormato", 142.7, 258.4, 8, false, false, "DD/MM/YYYY"},
+        {"MemoNorvane", 184.9, 258.4, 8, false, true, "Norvane"},
+    };
+    for (const Caso& c : casos) {
+        const report::PreparedItem* it = Item(r, c.nombre);
+        ASSERT_TRUE(it) << c.nombre;
+        EXPECT_NEAR(it->rect.left(), c.x, 1e-9) << c.nombre;
+        EXPECT_NEAR(it->rect.top(), c.y, 1e-9) << c.nombre;
+        EXPECT_EQ(it->font.family.toStdString(), "Arial") << c.nombre;
+        EXPECT_EQ(it->font.sizePt, c.puntos) << c.nombre;
+        EXPECT_EQ(it->font.bold, c.negrita) << c.nombre;
+        EXPECT_EQ(it->font.italic, c.cursiva) << c.nombre;
+        if (c.texto) {
+            EXPECT_EQ(it->text.toStdString(), c.texto) << c.nombre;
+        }
+    }
+    EXPECT_EQ(Item(r, "MemoFecha")->text.toStdString(),
+              rtl::DateToStr(rtl::EncodeDate(2026, 2, 3)));
+    EXPECT_EQ(Item(r, "MemoHora")->text.toStdString(),
+              rtl::TimeToStr(rtl::EncodeTime(14, 5, 6, 0)));
+    EXPECT_NEAR(Item(r, "MemoEmpresa")->rect.width(), 162, 1e-9);
+
+    // The logo at 1, 2 and 28 by 19; the rule across the page at 24.9.
+    const report::PreparedItem* logo = Item(r, "Picture1");
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->rect, QRectF(11, 12, 28, 19));
+    const report::PreparedItem* linea = Item(r, "Line1");
+    ASSERT_TRUE(linea);
+    EXPECT_NEAR(linea->rect.top(), 34.9, 1e-9);
+    EXPECT_NEAR(linea->rect.left(), 10, 1e-9);
+    EXPECT_NEAR(linea->rect.width(), 195.9, 1e-9);
 }
 
 TEST_F(MuestraTest, WithoutTheCompanyRowOnlyTheHeaderAndFooterPrint) {
