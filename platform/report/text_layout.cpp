@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QTextLayout>
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -191,28 +193,27 @@ int textLineCount(const PreparedItem& it) {
     // layout per item costs a spreadsheet export of a long list tenfold.
     if (!it.text.contains('\n') && it.runs.empty()) {
         if (!it.wordWrap) return 1;
-        struct Advances {
-            QFontMetricsF metrics;
-            std::vector<double> latin; // U+0000 to U+00FF; negative: not measured yet
-        };
-        thread_local std::map<std::tuple<QString, double, bool, bool>, Advances> fonts;
+        // Plain numbers only: the cache lives as long as the module, which a
+        // host may unload, so it holds no font object (and no thread-local
+        // storage, which a sanitizer cannot follow once the module is gone).
+        static std::map<std::tuple<QString, double, bool, bool>, std::vector<double>> fonts;
         const auto key =
             std::make_tuple(it.font.family, it.font.sizePt, it.font.bold, it.font.italic);
-        auto f = fonts.find(key);
-        if (f == fonts.end())
-            f = fonts
-                    .emplace(key, Advances{QFontMetricsF(QFont(makeFont(it.font), measureDevice())),
-                                           std::vector<double>(256, -1)})
-                    .first;
+        std::vector<double>& latin = fonts.try_emplace(key, 256, -1.0).first->second;
+        std::optional<QFontMetricsF> metrics;
+        auto advance = [&](QChar c) {
+            if (!metrics) metrics.emplace(QFont(makeFont(it.font), measureDevice()));
+            return metrics->horizontalAdvance(c);
+        };
         double width = 0;
         for (QChar c : it.text) {
             const ushort u = c.unicode();
             if (u < 256) {
-                double& a = f->second.latin[u];
-                if (a < 0) a = f->second.metrics.horizontalAdvance(c);
+                double& a = latin[u]; // U+0000 to U+00FF; negative: not measured yet
+                if (a < 0) a = advance(c);
                 width += a;
             } else {
-                width += f->second.metrics.horizontalAdvance(c);
+                width += advance(c);
             }
         }
         // Kerning may narrow a text a little, never widen it much.
