@@ -13,6 +13,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/radiogroup.h"
 #include "survey/DNmRuvex.h"
+#include "survey/DNmRuvexSql.h"
 #include "survey/UNmRuvex.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::string Quoted(const ui::TEdit* e) {
 }
 
 int16_t Prototipo(const ui::TEdit* e) {
-    return static_cast<int16_t>(rtl::StrToInt(e->Text()));
+    return survey_sql::Prototipo(e->Text());
 }
 
 // The typed personnel cells, by column, of rows 1 and 4; the window lays

@@ -1,8 +1,10 @@
 #pragma once
 // How the survey's built statements carry their values: as SQL literals made
 // by the one quoting helper, never as raw text.
+#include <cstdint>
 #include <string>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 
@@ -23,6 +25,18 @@ inline std::string Empresa(const std::string& codEmpr) {
 // quote doubled.
 inline std::string Texto(const std::string& valor) {
     return rtl::QuotedStr(valor);
+}
+
+// A prototype (payroll-concept group) code as a selector edit holds it: a
+// strict integer that must fit the 16-bit code. A number past that range is
+// refused, never cut to its low bits (65545 would silently sum group 9).
+inline int16_t Prototipo(const std::string& texto) {
+    const int32_t n = rtl::StrToInt(texto);
+    if (n < INT16_MIN || n > INT16_MAX)
+        throw rtl::EConvertError("'" + texto + "' is not a valid prototype code (" +
+                                 std::to_string(INT16_MIN) + " to " + std::to_string(INT16_MAX) +
+                                 ")");
+    return static_cast<int16_t>(n);
 }
 
 } // namespace survey_sql

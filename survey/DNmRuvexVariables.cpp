@@ -10,6 +10,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/controls.h"
 #include "survey/DNmRuvex.h"
+#include "survey/DNmRuvexSql.h"
 #include "survey/UNmRuvex.h"
 
 using rtl::Variant;
@@ -23,7 +24,7 @@ TFrmNmRuvex& Ventana() {
 
 // A prototype selector holds a payroll-concept group code: strict integer.
 int16_t Prototipo(const ui::TEdit* edit) {
-    return static_cast<int16_t>(rtl::StrToInt(edit->Text()));
+    return survey_sql::Prototipo(edit->Text());
 }
 
 // Typed cells are digits only and start as "0"; an emptied one does not

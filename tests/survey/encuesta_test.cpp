@@ -233,6 +233,13 @@ TEST_F(EncuestaTest, AnEmptiedCellRaisesAndAssignsNothing) {
         EXPECT_EQ(v.ToString(), "previo") << c.nombre;
         c.celda->SetText(antes);
     }
+    // A prototype past the 16-bit code is refused too, not cut to its low bits.
+    const std::string salI = f->EdtSalI->Text();
+    f->EdtSalI->SetText("65541");
+    rtl::Variant w("previo");
+    EXPECT_THROW(m->frxReportEncuestaGetValue("Costo12", w), rtl::EConvertError);
+    EXPECT_EQ(w.ToString(), "previo");
+    f->EdtSalI->SetText(salI);
     f->CmbBoxMes->SetText(QString());
     rtl::Variant v("previo");
     EXPECT_THROW(m->frxReportEncuestaGetValue("Causa", v), rtl::EConvertError);

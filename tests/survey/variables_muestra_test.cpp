@@ -135,6 +135,13 @@ TEST_F(VariablesMuestraTest, AnEmptiedTypedCellOrPrototypeRaises) {
     EXPECT_THROW(Pedir("SalaProduc3"), rtl::EConvertError);
     f->EdtSalI->SetText("5a");
     EXPECT_THROW(Pedir("SalaAdmon1"), rtl::EConvertError);
+    // 65541 is 5 in its low 16 bits: refused, never read as prototype 5.
+    for (const char* fuera : {"65541", "32768", "-32769"}) {
+        f->EdtSalI->SetText(fuera);
+        EXPECT_THROW(Pedir("SalaAdmon1"), rtl::EConvertError) << fuera;
+        f->EdtHrOrdi->SetText(fuera);
+        EXPECT_THROW(Pedir("HORAOR"), rtl::EConvertError) << fuera;
+    }
 }
 
 TEST_F(VariablesMuestraTest, AMonthWithoutSocialSecurityLinesHasNoPersons) {
