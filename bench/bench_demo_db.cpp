@@ -1,12 +1,9 @@
 // Generating the demo database: a main company of 1,000 employees with three years of payroll
 // (target: under 30 s), written to an SQLite file as tarvel-demo-db writes it.
 
-#include "db/demo_generator.h"
-#include "db/schema.h"
-#include "db/sqlite_demo_writer.h"
+#include "bench/demo_database.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,22 +19,8 @@ void BM_GenerateDemoDatabase(benchmark::State& state) {
     db::DemoOptions options;
     options.employees = static_cast<int>(state.range(0));
     std::size_t rows = 0;
-    for (auto _ : state) {
-        std::filesystem::remove(path);
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr,
-                     nullptr);
-        db::CreateSchema(db);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        {
-            db::SqliteDemoWriter writer(db);
-            db::DemoGenerator(options).Generate(writer);
-            rows = writer.RowsWritten();
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    for (auto _ : state)
+        rows = bench_support::WriteDemoDatabase(path, options);
     std::filesystem::remove(path);
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["rows_per_s"] = benchmark::Counter(

@@ -40,7 +40,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "survey/DNmRuvex.h"
-#include "survey/DNmRuvexSql.h"
 #include "survey/UNmRuvex.h"
 #include "tests/support/backends.h"
 #include "tests/support/recording_backend.h"
@@ -87,24 +86,6 @@ std::vector<std::string> VariablesComparativo() {
         for (const char* sufijo : {"", "c"})
             v.push_back(std::string("PerCapa") + m + sufijo);
     return v;
-}
-
-// The professions list of the comparison run, joined as the OK button joins it.
-std::string SentenciaProfesiones(const TFrmNmRuvex& f) {
-    return " select DISTINCT e.mod_acad, e.COD_PROF,b.sex_empl, COUNT(c.cod_empl) AS COD_EMPL  "
-           "  from nm_contr c, bi_emple b, bi_hvext h, bi_edfor e    where b.cod_empr = "
-           "c.cod_empr and b.cod_empl = c.cod_empl and h.cod_empr = b.cod_empr and h.cod_empl = "
-           "b.cod_empl      and h.cod_empr = c.cod_empr and h.cod_empl = c.cod_empl and "
-           "e.cod_empr = c.cod_empr and e.cod_empl = c.cod_empl      and e.cod_empr = b.cod_empr "
-           "and e.cod_empl = b.cod_empl and e.cod_empr = h.cod_empr and e.cod_empl = h.cod_empl  "
-           "    and h.rmt_hvex in (select rmt_hvex from BI_PROYL where cod_empr = h.cod_empr and "
-           "rmt_hvex = h.rmt_hvex)      and (c.tip_cont = 'I' or c.tip_cont = 'F' or c.tip_cont "
-           "= 'S')      and b.for_acad in ('D','M','O', 'R','G','T')      and c.cod_empr  = " +
-           survey_sql::Empresa(f.gStCodEmpr) +
-           "     and e.mod_acad  =" + rtl::QuotedStr(f.EdtModa->Text()) + " AND e.COD_PROF <> '' " +
-           "     and c.fec_ingr <=" + survey_sql::Fecha(f.gDtFecCompaF) +
-           "     and c.fec_deja between " + survey_sql::Fecha(f.gDtFecCompaI) + " and " +
-           survey_sql::Fecha(f.gDtFecCompaF) + "   GROUP BY  e.mod_acad, e.COD_PROF,b.sex_empl ";
 }
 
 // The codes of db/README.md that give every cell of company 1 a value, and the
@@ -154,7 +135,7 @@ void PedirTodo(TDtmNmRuvex& m, TFrmNmRuvex& f, Grabadora& g) {
     g.origin = "profesiones";
     m.QryFormacion.Close();
     m.QryFormacion.SetCommandText("");
-    m.QryFormacion.SetCommandText(SentenciaProfesiones(f));
+    m.QryFormacion.SetCommandText(f.SentenciaProfesiones());
     m.QryFormacion.Open();
     // Its calculated names look each profession up (QryBiDmoda) as rows pass.
     g.origin = "profesiones: nombre";

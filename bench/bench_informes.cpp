@@ -7,17 +7,15 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "bench/bench_support.h"
 #include "bench/bench_ventana.h"
-#include "db/demo_generator.h"
-#include "db/schema.h"
-#include "db/sqlite_demo_writer.h"
+#include "bench/demo_database.h"
 #include "platform/appserver/appserver.h"
 #include "platform/report/preview_dialog.h"
 #include "platform/report/report.h"
@@ -42,19 +40,9 @@ Entorno* gEntorno = nullptr;
 
 std::string Generar(const QTemporaryDir& dir) {
     const std::string path = dir.filePath("demo.db").toStdString();
-    sqlite3* c = nullptr;
-    if (sqlite3_open(path.c_str(), &c) != SQLITE_OK)
-        throw std::runtime_error("cannot open " + path);
-    db::CreateSchema(c);
-    sqlite3_exec(c, "BEGIN", nullptr, nullptr, nullptr);
-    {
-        db::SqliteDemoWriter writer(c);
-        db::DemoOptions o;
-        o.employees = 1000;
-        db::DemoGenerator(o).Generate(writer);
-    }
-    sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(c);
+    db::DemoOptions o;
+    o.employees = 1000;
+    bench_support::WriteDemoDatabase(path, o);
     return path;
 }
 
@@ -86,6 +74,12 @@ void Crear(Entorno& e) {
 
 const char* const kNombres[] = {"encuesta", "muestra", "comparativo"};
 
+// The report of each kind, in the order of the report choice.
+std::array<report::Report*, 3> Reportes() {
+    return {&DtmNmRuvex->frxReportEncuesta, &DtmNmRuvex->frxRptPersonal,
+            &DtmNmRuvex->frxRptComparativo};
+}
+
 void BM_Aceptar(benchmark::State& state) {
     Entorno& e = *gEntorno;
     const int k = static_cast<int>(state.range(0));
@@ -102,6 +96,7 @@ void BM_Aceptar(benchmark::State& state) {
     state.counters["requests"] =
         benchmark::Counter(static_cast<double>(e.servidor->RequestCount() - antes),
                            benchmark::Counter::kAvgIterations);
+    state.counters["pages"] = Reportes()[k]->prepared().pageCount();
 }
 BENCHMARK(BM_Aceptar)
     ->DenseRange(0, 2)
@@ -115,11 +110,9 @@ void BM_Preparar(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
     e.f->RdGReporte->Button(k)->click();
     e.f->BitBtnAcepta->click();
-    report::Report* const reportes[] = {&DtmNmRuvex->frxReportEncuesta, &DtmNmRuvex->frxRptPersonal,
-                                        &DtmNmRuvex->frxRptComparativo};
     const uint64_t antes = e.servidor->RequestCount();
     for (auto _ : state)
-        reportes[k]->prepareReport();
+        Reportes()[k]->prepareReport();
     state.SetLabel(kNombres[k]);
     state.counters["requests"] =
         benchmark::Counter(static_cast<double>(e.servidor->RequestCount() - antes),

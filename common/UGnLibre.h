@@ -17,6 +17,7 @@
 namespace tarvelctl {
 class TTarvelDBgrid;
 }
+struct TRptErroresGnLibre;
 
 // Manner of rounding of RedondearValor.
 enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
@@ -205,6 +206,22 @@ public:
     rtl::Variant gDataIB;
     rtl::TTextFile gTxArcBand;
     bool gBoBanderasAbierto = false;
+
+    // --- error report (UGnLibreRptErrores.cpp, with the window layer) ----
+    // The lines of a data packet's TEX_EROR field join the client-side list.
+    data::TClientDataSet CdsRptErrorAux{"CdsRptErrorAux"};
+    // The session's GN_DLOGE rows, from the server's provider "DtsPGnDloge".
+    data::SClientDataSet QryGnDloge{"QryGnDloge"};
+    // Title and definition line of the report; empty until a caller sets them.
+    std::string gStTituloRpt;
+    std::string gStRptDefinicion;
+    // Shows the report of the session with the header of the company dataset
+    // (open on the company's row, on a remote connection of the server).
+    void GenerarRptError(int32_t pInSessionID, data::SClientDataSet& pQryGnEmpre, bool pBoCliente);
+    void CopiarErrores(const std::string& pStErrores);
+    void RptErroresGetValue(const std::string& VarName, rtl::Variant& Value);
+    // The report and its datasets, made at the first GenerarRptError.
+    std::shared_ptr<TRptErroresGnLibre> gRptErrores;
 
 protected:
     // The file name of the running program (a test names another).

@@ -85,6 +85,41 @@ void TDtmGnLibre::PrepararConsultasLog() {
     }
 
     CdsRptErrores.AddField("TXT_ERRO", FieldType::String, kLargoTexto);
+
+    QryGnDloge.ProviderName = "DtsPGnDloge";
+    QryGnDloge.Params.Add("PSM_COD_EMPR", FieldType::SmallInt, ParamType::Input);
+    QryGnDloge.Params.Add("PIN_RMT_LOGP", FieldType::Integer, ParamType::Input);
+    QryGnDloge.Params.Add("PST_COD_PROG", FieldType::String, ParamType::Input);
+    QryGnDloge.AddField("COD_EMPR", FieldType::SmallInt).Required = true;
+    QryGnDloge.AddField("RMT_LOGP", FieldType::Integer).Required = true;
+    QryGnDloge.AddField("COD_USUA", FieldType::FixedChar, 8).Required = true;
+    QryGnDloge.AddField("COD_PROG", FieldType::FixedChar, 8).Required = true;
+    QryGnDloge.AddField("FEC_PROC", FieldType::DateTime).Required = true;
+    QryGnDloge.AddField("RMT_ERRO", FieldType::Integer).Required = true;
+    QryGnDloge.AddField("TXT_ERRO", FieldType::Memo);
+}
+
+void TDtmGnLibre::CopiarErrores(const std::string& pStErrores) {
+    CdsRptErrorAux.LoadFromXml(pStErrores);
+    // A packet without the field fails here, before a line is added.
+    data::TField& texto = CdsRptErrorAux.FieldByName("TEX_EROR");
+    for (CdsRptErrorAux.First(); !CdsRptErrorAux.Eof(); CdsRptErrorAux.Next()) {
+        CdsRptErrores.Append();
+        CdsRptErrores.FieldByName("TXT_ERRO").SetAsString(texto.AsString());
+        CdsRptErrores.Post();
+    }
+}
+
+void TDtmGnLibre::RptErroresGetValue(const std::string& VarName, Variant& Value) {
+    if (VarName == "gStCodUsua")
+        Value = Variant(gStCodUsua);
+    else if (VarName == "gStNomProg")
+        Value = Variant(gStCodProg);
+    else if (VarName == "gStTituloReporte")
+        Value = Variant(rtl::Trim(gStTituloRpt).empty() ? std::string("Reporte Errores")
+                                                        : gStTituloRpt);
+    else if (VarName == "gStRptDefinicion")
+        Value = Variant(gStRptDefinicion);
 }
 
 std::string TDtmGnLibre::ArchivoEjecutable() const {
@@ -274,8 +309,8 @@ void TDtmGnLibre::GrabarMensaje(const std::string& pStTexto, bool pBoCortar) {
         return;
     }
 
-    if (mssql) gDbLog->ExecSQL("SET NOCOUNT OFF");
     try {
+        if (mssql) gDbLog->ExecSQL("SET NOCOUNT OFF");
         try {
             const std::string usua = rtl::UpperCase(rtl::Trim(gStCodUsua));
             const std::string prog = rtl::UpperCase(rtl::Trim(gStCodProg));

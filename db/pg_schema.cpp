@@ -11,7 +11,11 @@
 namespace db {
 
 const std::string& PostgresSchemaSql() {
-    static const std::string text = sql::PostgresDdl(SchemaSql());
+    static const std::string text =
+        sql::PostgresDdl(SchemaSql()) +
+        "\nCREATE SEQUENCE gn_dloge_rmt_erro_seq OWNED BY gn_dloge.RMT_ERRO;\n"
+        "ALTER TABLE gn_dloge ALTER COLUMN RMT_ERRO SET DEFAULT "
+        "nextval('gn_dloge_rmt_erro_seq');\n";
     return text;
 }
 

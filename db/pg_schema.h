@@ -8,7 +8,9 @@ typedef struct pg_conn PGconn;
 namespace db {
 
 // The payroll schema in the form PostgreSQL accepts: db/schema.sql with its binary columns as
-// BYTEA. One source of truth: the text is derived, never kept as a second file.
+// BYTEA. One source of truth: the text is derived, never kept as a second file. It ends with
+// what the portable text cannot say in PostgreSQL's words: GN_DLOGE.RMT_ERRO numbered by a
+// sequence when an insert leaves it out.
 const std::string& PostgresSchemaSql();
 
 // The tables the schema creates, in the order it creates them.

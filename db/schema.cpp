@@ -17,6 +17,17 @@ const std::string& SchemaSql() {
     return text;
 }
 
+const std::string& SqliteSchemaExtrasSql() {
+    // The next number after the table's highest, for a row inserted without one; an insert that
+    // sends its own number (the log's Oracle form sends 0) keeps it.
+    static const std::string text =
+        "CREATE TRIGGER tr_gn_dloge_rmt_erro AFTER INSERT ON gn_dloge FOR EACH ROW "
+        "WHEN NEW.RMT_ERRO IS NULL BEGIN "
+        "UPDATE gn_dloge SET RMT_ERRO = (SELECT COALESCE(MAX(RMT_ERRO), 0) + 1 FROM gn_dloge) "
+        "WHERE rowid = NEW.rowid; END;\n";
+    return text;
+}
+
 namespace {
 
 void Exec(sqlite3* connection, const char* sql) {
@@ -35,6 +46,7 @@ void CreateSchema(sqlite3* connection) {
     Exec(connection, "SAVEPOINT create_schema");
     try {
         Exec(connection, SchemaSql().c_str());
+        Exec(connection, SqliteSchemaExtrasSql().c_str());
     } catch (...) {
         sqlite3_exec(connection, "ROLLBACK TO create_schema; RELEASE create_schema", nullptr,
                      nullptr, nullptr);

@@ -273,7 +273,6 @@ CREATE TABLE nm_contr (
     TIP_CNFJ CHAR(1),
     PRIMARY KEY (cod_empr, cod_empl, nro_cont)
 );
-CREATE INDEX ix_nm_contr_deja ON nm_contr (cod_empr, fec_deja);
 CREATE INDEX ix_nm_contr_ccos ON nm_contr (cod_empr, cod_ccos);
 
 -- Values of a contract's variables; the research role ('1'..'4') is one of them.
@@ -446,6 +445,11 @@ CREATE INDEX ix_nm_autol_contr ON nm_autol
     (cod_empr, cod_empl, nro_cont, fec_proc, tip_plan, dia_arps, csa_patr, cop_patr, car_patr);
 CREATE INDEX ix_nm_propa_contr ON nm_propa
     (COD_EMPR, COD_EMPL, NRO_CONT, FEC_LIQU, IND_PROV, VAL_LIQU);
+-- The comparison's head counts take the contracts of a year by leaving date, then each
+-- employee's education level, title and sex.
+CREATE INDEX ix_nm_contr_window ON nm_contr (cod_empr, fec_deja, fec_ingr, tip_cont, cod_empl);
+CREATE INDEX ix_bi_emple_figures ON bi_emple
+    (cod_empr, cod_empl, for_acad, sex_empl, nac_iona, tit_obte);
 
 -- ---------------------------------------------------------------------------------------------
 -- Suite tables of the general library: programs, logs, flags, counters

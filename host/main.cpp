@@ -259,18 +259,30 @@ int main(int argc, char** argv) {
     const std::u16string protocol = w(o.protocol), alias = w(o.alias), server = w(o.server),
                          user = w(o.user), pass = w(password), company = w(o.company),
                          params = w(o.params), version = w(o.clientVersion + ";" + o.clientDate);
+    // The session as started; the company is the one the window chooses, so
+    // the line comes once the window shows, or with the reason it did not.
+    auto printSession = [&](const std::string& company) {
+        std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
+                    rtl::HidePasswords(host::Shown(o.alias)).c_str(), o.user.c_str(),
+                    company.c_str());
+        std::fflush(stdout);
+    };
+    const std::string notChosen = "none chosen (the module did not load)";
     uintptr_t handle = 0;
     try {
         handle = x.XVeLoadDllW(0, protocol.c_str(), alias.c_str(), server.c_str(), user.c_str(),
                                pass.c_str(), company.c_str(), params.c_str(), version.c_str());
     } catch (const std::exception& e) {
+        printSession(notChosen);
         return Fail("loading the module failed: " + host::Shown(e.what()));
     } catch (...) {
+        printSession(notChosen);
         return Fail("loading the module failed with an unknown error");
     }
     QWidget* window = handle ? QWidget::find(static_cast<WId>(handle)) : nullptr;
     if (!window) {
         x.XVeUnLoadDll();
+        printSession(notChosen);
         return Fail("the module returned no window");
     }
 
@@ -288,10 +300,7 @@ int main(int argc, char** argv) {
         frame.show();
         x.CambiarTamano(frame.width(), frame.height());
         // The window chooses its company as it first shows.
-        std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
-                    rtl::HidePasswords(host::Shown(o.alias)).c_str(), o.user.c_str(),
-                    ChosenCompany(window, o.company).c_str());
-        std::fflush(stdout);
+        printSession(ChosenCompany(window, o.company));
 
         std::unique_ptr<host::Runner> runner;
         if (!o.script.empty()) {

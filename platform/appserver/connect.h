@@ -16,7 +16,8 @@ namespace appserver {
 // EDatabaseError. The server method EjecutarSQL writes over a second
 // connection with the same login, opened at its first call and refused
 // unless that login may write the log and counter tables only
-// (OpenPostgresWriter). The session factory (tarvelproc::ConnectSession) calls it.
+// (OpenPostgresWriter). The session factory (tarvelproc::ConnectSession)
+// calls it.
 std::shared_ptr<AppServer> ConnectPostgres(const std::string& database, const std::string& server,
                                            const std::string& user, const std::string& password);
 

@@ -12,7 +12,9 @@ namespace report {
 namespace {
 
 constexpr quint32 kMagic = 0x54525050; // "TRPP"
-constexpr quint32 kVersion = 2;        // 2: the bands of each page
+// Version 2 added the bands of each page, 3 the margins and the items'
+// display formats; files of the earlier versions still load, without them.
+constexpr quint32 kVersion = 3;
 
 void writeFont(QDataStream& s, const TextFont& f) {
     s << f.family << f.sizePt << f.bold << f.italic << f.underline << f.color;
@@ -27,7 +29,8 @@ QByteArray PreparedReport::toBytes() const {
     QByteArray bytes;
     QDataStream s(&bytes, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_6_0);
-    s << kMagic << kVersion << title << qint32(paperCode) << landscape << quint32(pages.size());
+    s << kMagic << kVersion << title << qint32(paperCode) << landscape << marginLeft << marginTop
+      << marginRight << marginBottom << quint32(pages.size());
     for (const auto& p : pages) {
         s << p.widthMm << p.heightMm << quint32(p.items.size());
         for (const auto& it : p.items) {
@@ -38,7 +41,7 @@ QByteArray PreparedReport::toBytes() const {
             s << quint8(it.halign) << quint8(it.valign) << it.wordWrap << qint32(it.rotation)
               << it.isNumber << it.number << it.hasFill << it.fill << it.frame << it.frameWidth
               << it.frameColor << it.checked << it.image << it.center << it.stretch << it.keepAspect
-              << it.transparent << it.radius << it.lineWidth;
+              << it.transparent << it.radius << it.lineWidth << it.displayFormat;
         }
         s << quint32(p.bands.size());
         for (const auto& b : p.bands)
@@ -53,10 +56,12 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
     quint32 magic = 0, version = 0, count = 0;
     qint32 code = 0;
     s >> magic >> version;
-    if (magic != kMagic || version != kVersion)
+    if (magic != kMagic || version < 1 || version > kVersion)
         throw rtl::EInOutError(name.toStdString() + ": not a prepared report");
     PreparedReport r;
-    s >> r.title >> code >> r.landscape >> count;
+    s >> r.title >> code >> r.landscape;
+    if (version >= 3) s >> r.marginLeft >> r.marginTop >> r.marginRight >> r.marginBottom;
+    s >> count;
     r.paperCode = code;
     for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
         PreparedPage p;
@@ -80,6 +85,7 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
                 it.fill >> it.frame >> it.frameWidth >> it.frameColor >> it.checked >> it.image >>
                 it.center >> it.stretch >> it.keepAspect >> it.transparent >> it.radius >>
                 it.lineWidth;
+            if (version >= 3) s >> it.displayFormat;
             if (kind > quint8(ObjectKind::Line) || ha > quint8(HAlign::Justify) ||
                 va > quint8(VAlign::Bottom))
                 throw rtl::EInOutError(name.toStdString() + ": the prepared report is damaged");
@@ -89,7 +95,8 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
             it.rotation = rot;
             p.items.push_back(std::move(it));
         }
-        s >> n;
+        n = 0;
+        if (version >= 2) s >> n;
         for (quint32 j = 0; j < n && s.status() == QDataStream::Ok; ++j) {
             PreparedBand b;
             s >> b.name >> b.rect;

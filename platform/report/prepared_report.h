@@ -34,6 +34,9 @@ struct PreparedItem {
     int rotation = 0;
     bool isNumber = false;
     double number = 0;
+    // The object's display format ("%2.0n") when the number printed through
+    // one: a spreadsheet shows the number with the matching format.
+    QString displayFormat;
     // Look
     bool hasFill = false;
     QRgb fill = 0xffffffff;
@@ -70,6 +73,9 @@ public:
     QString title;
     int paperCode = 1;
     bool landscape = false;
+    // The page's margins in mm, for outputs that lay out pages of their own
+    // (a spreadsheet prints with them).
+    double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
 
     int pageCount() const { return static_cast<int>(pages.size()); }
     void clear() { pages.clear(); }

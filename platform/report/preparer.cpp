@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/report/band_layout.h"
 #include "platform/report/text_layout.h"
@@ -44,6 +45,10 @@ public:
         out_.title = QString::fromStdString(t_.name);
         out_.paperCode = t_.page.paperCode;
         out_.landscape = t_.page.landscape;
+        out_.marginLeft = t_.page.marginLeft;
+        out_.marginTop = t_.page.marginTop;
+        out_.marginRight = t_.page.marginRight;
+        out_.marginBottom = t_.page.marginBottom;
         // The first page header prints before any data band walks its
         // dataset; it shows the first row (the company on the layouts'
         // heads), not where the last run left the cursor.
@@ -74,7 +79,7 @@ public:
 
     rtl::Variant field(const std::string& dataset, const std::string& field) override {
         ReportDataset* ds = datasetOf(dataset);
-        if (ds->eof()) return rtl::Variant::Null();
+        if (ds->eof()) return lastRowValue(dataset, field);
         if (!ds->hasField(field))
             throw rtl::EDatabaseError("dataset '" + dataset + "' has no field '" + field + "'");
         return ds->fieldValue(field);
@@ -178,12 +183,67 @@ private:
                 state_[o.name] = ObjectState{false, {}, o.checked, o.visible};
         });
         acc_.assign(t_.aggregates.size(), Acc{});
+        collectFieldsRead();
         byBand_.clear();
         byOwner_.clear();
         for (size_t i = 0; i < t_.aggregates.size(); ++i) {
             byBand_[t_.aggregates[i].band].push_back(static_cast<int>(i));
             byOwner_[t_.aggregates[i].owner].push_back(static_cast<int>(i));
         }
+    }
+
+    // --- a dataset past its last row --------------------------------------
+    // A data band leaves its dataset past the last row, yet a band printed
+    // afterwards may still read it: the page header of a page that a later
+    // band over the same dataset begins (the company of the layouts' heads,
+    // under a list that runs onto a second page). There the dataset reads as
+    // its last row, as the data layer's datasets keep it; a dataset that had
+    // no row reads as Null. Only the fields the template reads are kept.
+    static std::string key(const std::string& dataset) { return rtl::UpperCase(dataset); }
+
+    void collectFieldsRead() {
+        read_.clear();
+        last_.clear();
+        auto visit = [&](const Expr& e, auto&& self) -> void {
+            if (e.a) self(*e.a, self);
+            if (e.b) self(*e.b, self);
+            if (e.kind == Expr::Kind::Field) read_[key(e.dataset)].values.insert(e.field);
+        };
+        forEachBand([&](const Band& b) {
+            for (const auto& o : b.objects) {
+                for (const auto& seg : o.text.segments)
+                    if (seg.expr) visit(*seg.expr, visit);
+                if (o.highlight) visit(*o.highlight, visit);
+                if (!o.pictureDataset.empty())
+                    read_[key(o.pictureDataset)].blobs.insert(o.pictureField);
+            }
+        });
+    }
+
+    void keepLastRow(const std::string& dataset, ReportDataset& ds) {
+        auto it = read_.find(key(dataset));
+        if (it == read_.end() || ds.eof()) return;
+        LastRow& row = last_[it->first];
+        row.values.clear();
+        row.blobs.clear();
+        for (const auto& f : it->second.values)
+            if (ds.hasField(f)) row.values[rtl::UpperCase(f)] = ds.fieldValue(f);
+        for (const auto& f : it->second.blobs)
+            if (ds.hasField(f)) row.blobs[rtl::UpperCase(f)] = ds.blob(f);
+    }
+
+    rtl::Variant lastRowValue(const std::string& dataset, const std::string& field) const {
+        auto it = last_.find(key(dataset));
+        if (it == last_.end()) return rtl::Variant::Null();
+        auto v = it->second.values.find(rtl::UpperCase(field));
+        return v == it->second.values.end() ? rtl::Variant::Null() : v->second;
+    }
+
+    QByteArray lastRowBlob(const std::string& dataset, const std::string& field) const {
+        auto it = last_.find(key(dataset));
+        if (it == last_.end()) return {};
+        auto v = it->second.blobs.find(rtl::UpperCase(field));
+        return v == it->second.blobs.end() ? QByteArray() : v->second;
     }
 
     // --- evaluation with the object named in errors ------------------------
@@ -269,6 +329,8 @@ private:
                             } catch (const rtl::EConvertError&) {
                             }
                         }
+                        if (it.isNumber && !o.numberFormat.empty() && !v.IsClear())
+                            it.displayFormat = QString::fromStdString(o.numberFormat);
                     }
                     s += shown;
                 }
@@ -293,7 +355,7 @@ private:
                 it.image =
                     guarded(o, "picture field " + o.pictureDataset + "." + o.pictureField, [&] {
                         ReportDataset* ds = datasetOf(o.pictureDataset);
-                        if (ds->eof()) return QByteArray();
+                        if (ds->eof()) return lastRowBlob(o.pictureDataset, o.pictureField);
                         if (!ds->hasField(o.pictureField))
                             throw rtl::EDatabaseError("dataset '" + o.pictureDataset +
                                                       "' has no field '" + o.pictureField + "'");
@@ -470,7 +532,7 @@ private:
             throw;
         }
         ds->first();
-        if (ds->eof()) return;
+        if (ds->eof() && !b.printIfEmpty) return;
         int savedLine = line_;
         line_ = 0;
         if (b.header) printBand(*b.header);
@@ -483,6 +545,7 @@ private:
                 printDataBand(*d);
                 line_ = line;
             }
+            keepLastRow(b.dataset, *ds);
             ds->next();
         }
         if (b.footer) printBand(*b.footer);
@@ -532,6 +595,15 @@ private:
     std::unordered_map<std::string, ObjectState> state_;
     std::unordered_map<std::string, bool> bandVisible_;
     std::vector<Acc> acc_;
+    struct FieldsRead {
+        std::set<std::string> values, blobs;
+    };
+    struct LastRow {
+        std::map<std::string, rtl::Variant> values;
+        std::map<std::string, QByteArray> blobs;
+    };
+    std::unordered_map<std::string, FieldsRead> read_; // by upper-cased dataset name
+    std::unordered_map<std::string, LastRow> last_;
     std::unordered_map<std::string, std::vector<int>> byBand_, byOwner_;
     const Band* currentBand_ = nullptr;
     double cursor_ = 0;

@@ -113,6 +113,9 @@ struct Band {
     bool stretch = false;
     bool split = false;
     bool visible = true;
+    // Data bands: the header and footer print even when the dataset has no
+    // rows (a table that shows it is empty, with its totals at 0).
+    bool printIfEmpty = false;
     std::string dataset;     // data bands
     std::string beforePrint; // name of the before-print handler, may be empty
     std::vector<ReportObject> objects;

@@ -304,8 +304,8 @@ private:
         if (bandDepth_ > kMaxBandDepth) fail(b->name, "bands nested too deeply");
         if (!known) fail(b->name, "unknown band kind '" + element + "'");
         claimName(b->name, "band");
-        checkAttributes(
-            b->name, {"name", "height", "stretch", "split", "dataset", "beforePrint", "visible"});
+        checkAttributes(b->name, {"name", "height", "stretch", "split", "dataset", "beforePrint",
+                                  "visible", "printIfEmpty"});
         b->height = number(b->name, "height", 0);
         if (b->height < 0) fail(b->name, "negative height");
         b->stretch = flag(b->name, "stretch", false);
@@ -318,7 +318,11 @@ private:
             if (!t_->findDataset(b->dataset)) fail(b->name, "unknown dataset '" + b->dataset + "'");
         } else if (!b->dataset.empty()) {
             fail(b->name, std::string("a ") + bandKindName(b->kind) + " band has no dataset");
+        } else if (has("printIfEmpty")) {
+            fail(b->name, std::string("a ") + bandKindName(b->kind) +
+                              " band has no rows: printIfEmpty belongs to a data band");
         }
+        b->printIfEmpty = flag(b->name, "printIfEmpty", false);
         bands_[b->name] = b.get();
         while (r_.readNextStartElement()) {
             auto n = r_.name();

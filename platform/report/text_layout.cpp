@@ -182,6 +182,52 @@ double measureTextHeight(const PreparedItem& it) {
     return textMm;
 }
 
+int textLineCount(const PreparedItem& it) {
+    if (it.text.isEmpty()) return 0;
+    double dpmm = kMeasureDpi / kMmPerInch;
+    const QSizeF box = flowBox(it);
+    // Most texts are one plain line that fits. The sum of the characters'
+    // own advances (kept per font) tells that without shaping the text: a
+    // layout per item costs a spreadsheet export of a long list tenfold.
+    if (!it.text.contains('\n') && it.runs.empty()) {
+        if (!it.wordWrap) return 1;
+        struct Advances {
+            QFontMetricsF metrics;
+            std::vector<double> latin; // U+0000 to U+00FF; negative: not measured yet
+        };
+        thread_local std::map<std::tuple<QString, double, bool, bool>, Advances> fonts;
+        const auto key =
+            std::make_tuple(it.font.family, it.font.sizePt, it.font.bold, it.font.italic);
+        auto f = fonts.find(key);
+        if (f == fonts.end())
+            f = fonts
+                    .emplace(key, Advances{QFontMetricsF(QFont(makeFont(it.font), measureDevice())),
+                                           std::vector<double>(256, -1)})
+                    .first;
+        double width = 0;
+        for (QChar c : it.text) {
+            const ushort u = c.unicode();
+            if (u < 256) {
+                double& a = f->second.latin[u];
+                if (a < 0) a = f->second.metrics.horizontalAdvance(c);
+                width += a;
+            } else {
+                width += f->second.metrics.horizontalAdvance(c);
+            }
+        }
+        // Kerning may narrow a text a little, never widen it much.
+        if (width <= box.width() * dpmm * 0.98) return 1;
+    }
+    Laid l = layout(it, box.width() * dpmm, measureDevice());
+    // A line that starts below the rectangle is clipped away on paper.
+    const double limit = box.height() * dpmm;
+    int n = 0;
+    for (const auto& tl : l.paragraphs)
+        for (int k = 0; k < tl->lineCount(); ++k)
+            if (n == 0 || tl->lineAt(k).y() < limit) ++n;
+    return n;
+}
+
 int textCutOffset(const PreparedItem& it, double heightMm) {
     double dpmm = kMeasureDpi / kMmPerInch;
     Laid l = layout(it, flowBox(it).width() * dpmm, measureDevice());

@@ -27,6 +27,9 @@ void parseHtml(const QString& html, QString& plain, std::vector<TextRun>& runs);
 // taken into account), padding included.
 double measureTextHeight(const PreparedItem& item);
 
+// How many lines the item's text prints in within its width.
+int textLineCount(const PreparedItem& item);
+
 // Where to cut the item's text so that the first part fits in heightMm:
 // the character offset of the first line that does not fit, 0 when not
 // even one line fits, text.size() when everything does.

@@ -1,6 +1,8 @@
 #include "platform/report/xls_exporter.h"
 
 #include "platform/report/page_painter.h"
+#include "platform/report/text_layout.h"
+#include "platform/xls/number_format.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -137,12 +139,18 @@ void convertItem(const PreparedItem& it, bool withPictures, PngCache& pngs,
         x.text = it.text.toStdString();
         x.isNumber = it.isNumber;
         x.number = it.number;
-        // Left empty: the writer finds the format that shows the number as
-        // the text printed it ("%2.0n" printing "1.234" gives "#,##0").
+        // One spreadsheet format per display format ("%2.0n": "#,##0"), so a
+        // column printed through one shows alike; left empty (no display
+        // format, or one no format code matches) the writer finds the
+        // format from the printed text.
+        if (it.isNumber && !it.displayFormat.isEmpty())
+            x.numberFormat =
+                xls::NumberFormatFromDisplay(it.displayFormat.toStdString()).value_or("");
         x.font = fontOf(it.font);
         x.hAlign = hAlignOf(it.halign);
         x.vAlign = vAlignOf(it.valign);
         x.wordWrap = it.wordWrap;
+        x.lines = textLineCount(it);
         x.rotation = it.rotation;
         out.push_back(std::move(x));
         break;
@@ -206,6 +214,11 @@ std::vector<xls::Page> XlsExporter::spreadsheetPages(const PreparedReport& repor
         const PreparedPage& src = report.pages[p];
         pages[p].widthMm = src.widthMm;
         pages[p].heightMm = src.heightMm;
+        pages[p].paperCode = report.paperCode;
+        pages[p].marginLeft = report.marginLeft;
+        pages[p].marginTop = report.marginTop;
+        pages[p].marginRight = report.marginRight;
+        pages[p].marginBottom = report.marginBottom;
         pages[p].items.reserve(src.items.size());
         for (const PreparedItem& it : src.items)
             convertItem(it, withPictures, pngs, pages[p].items);

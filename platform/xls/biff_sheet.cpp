@@ -191,18 +191,48 @@ void WriteSheetStream(Bytes& out, const Sheet* sheet, const OfficeArt& art, size
         b.U16(0x04C1 | (setup.fitToWidth ? 0x0100 : 0));
         biff::Record(out, biff::kWsBool, b);
     }
-    {
+    if (!setup.rowBreaks.empty()) {
+        std::vector<uint32_t> rows = setup.rowBreaks;
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](uint32_t r) { return r == 0 || r >= kMaxRows; }),
+                   rows.end());
+        // At most as many as one record holds.
+        if (rows.size() > 1026) rows.resize(1026);
+        if (!rows.empty()) {
+            Bytes b;
+            b.U16(static_cast<uint32_t>(rows.size()));
+            for (uint32_t r : rows) {
+                b.U16(r);
+                b.U16(0); // across every column
+                b.U16(255);
+            }
+            biff::Record(out, biff::kHorizontalPageBreaks, b);
+        }
+    }
+    for (auto [id, inches] :
+         {std::pair{biff::kLeftMargin, setup.left}, std::pair{biff::kRightMargin, setup.right},
+          std::pair{biff::kTopMargin, setup.top}, std::pair{biff::kBottomMargin, setup.bottom}}) {
+        if (inches < 0) continue;
         Bytes b;
-        b.U16(9);   // A4
-        b.U16(100); // scale
-        b.U16(1);   // first page number
-        b.U16(1);   // fit to one page wide
-        b.U16(0);   // and as many tall as needed
+        b.F64(inches);
+        biff::Record(out, id, b);
+    }
+    {
+        // The header and footer sit inside the top and bottom margins.
+        auto inside = [](double margin) { return margin < 0 ? 0.5 : std::min(0.5, margin / 2); };
+        Bytes b;
+        b.U16(setup.paper);
+        b.U16(std::clamp<uint32_t>(setup.scale, 10, 400));
+        b.U16(1); // first page number
+        b.U16(1); // fit to one page wide
+        b.U16(0); // and as many tall as needed
         b.U16(setup.landscape ? 0 : 0x0002);
         b.U16(600);
         b.U16(600);
-        b.F64(0.5);
-        b.F64(0.5);
+        b.F64(inside(setup.top));
+        b.F64(inside(setup.bottom));
         b.U16(1);
         biff::Record(out, biff::kSetup, b);
     }

@@ -1,5 +1,7 @@
 #include "platform/xls/number_format.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -35,8 +37,77 @@ bool Shows(double shown, int decimals, double value) {
 
 } // namespace
 
-std::optional<std::string> NumberFormatFromPrinted(const std::string& printed, double value) {
+std::optional<std::string> NumberFormatFromDisplay(const std::string& display) {
+    std::string prefix, suffix, code;
+    bool seen = false;
+    for (size_t i = 0; i < display.size(); ++i) {
+        std::string& literal = seen ? suffix : prefix;
+        if (display[i] != '%') {
+            literal += display[i];
+            continue;
+        }
+        if (i + 1 < display.size() && display[i + 1] == '%') {
+            literal += '%';
+            ++i;
+            continue;
+        }
+        if (seen) return std::nullopt; // a second value
+        seen = true;
+        // %[index:][-][width][.precision]type
+        size_t j = i + 1;
+        size_t k = j;
+        while (k < display.size() && IsDigit(display[k]))
+            ++k;
+        if (k < display.size() && display[k] == ':') j = k + 1;
+        if (j < display.size() && display[j] == '-') ++j;
+        while (j < display.size() && IsDigit(display[j]))
+            ++j;
+        int precision = -1;
+        if (j < display.size() && display[j] == '.') {
+            precision = 0;
+            ++j;
+            while (j < display.size() && IsDigit(display[j]))
+                precision = std::min(precision * 10 + (display[j++] - '0'), 30);
+        }
+        if (j >= display.size()) return std::nullopt;
+        const char type = static_cast<char>(std::tolower(static_cast<unsigned char>(display[j])));
+        auto decimals = [](int n) { return n > 0 ? "." + std::string(std::min(n, 18), '0') : ""; };
+        switch (type) {
+        case 'd':
+        case 'u':
+            code = precision > 1 ? std::string(std::min(precision, 30), '0') : "0";
+            break;
+        case 'f':
+            code = "0" + decimals(precision < 0 ? 2 : precision);
+            break;
+        case 'n':
+            code = "#,##0" + decimals(precision < 0 ? 2 : precision);
+            break;
+        case 'e': {
+            const int digits = precision < 0 ? 15 : std::max(precision, 1);
+            code = "0" + decimals(digits - 1) + "E+000";
+            break;
+        }
+        case 'g':
+            code = "General";
+            break;
+        default: // money takes the settings' currency; x, s show no number
+            return std::nullopt;
+        }
+        i = j;
+    }
+    if (!seen) return std::nullopt;
+    if (code == "General" && (!prefix.empty() || !suffix.empty())) return std::nullopt;
+    return Literal(prefix) + code + Literal(suffix);
+}
+
+std::optional<std::string> NumberFormatFromPrinted(const std::string& whole, double value) {
     if (!std::isfinite(value)) return std::nullopt;
+    // Blanks around the whole text pad it to a minimum width; the cell's
+    // alignment places the number, so they are no part of the format.
+    const size_t first = whole.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    const std::string printed = whole.substr(first, whole.find_last_not_of(' ') - first + 1);
     // The numeric core: the first run of digits and separators.
     size_t b = 0;
     while (b < printed.size() && !IsDigit(printed[b]))
@@ -64,7 +135,7 @@ std::optional<std::string> NumberFormatFromPrinted(const std::string& printed, d
     }
     bool percent = !suffix.empty() && suffix.front() == '%';
     if (percent) suffix.erase(0, 1);
-    // Trailing and leading blanks of a literal part are part of what printed.
+    // Blanks inside the text, between the number and its words, are kept.
     double magnitude = std::fabs(value) * (percent ? 100 : 1);
     if (negative != (value < 0) && magnitude != 0) return std::nullopt;
 

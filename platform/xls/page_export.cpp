@@ -15,16 +15,73 @@ namespace {
 // 96 dpi); row heights are points.
 constexpr double kMmPerCharacter = 25.4 * 7 / 96;
 constexpr double kPointsPerMm = 72 / 25.4;
+// A spreadsheet's line of text: about 1.2 times the font size (what the
+// readers give a row of one line), and a little room above and below.
+constexpr double kLineFactor = 1.2;
+constexpr double kCellPadPt = 1.5;
+// Column widths count digits of the default font, and the readers measure
+// that digit each with their own font: 7 pixels in Excel, nearly 7.4 in
+// LibreOffice (Liberation Sans). A sheet is scaled to fit the paper's width
+// with that much room to spare; heights are points to every reader, and
+// keep only what rounding to twentieths of a point may take.
+constexpr double kWidthSlack = 1.08;
+constexpr double kHeightSlack = 1.01;
+// A row is at most 409 points high; a taller text is laid over several
+// rows of at most this much, merged.
+constexpr double kTallRowPt = 300;
+
+struct Paper {
+    int code;
+    double width, height; // mm, portrait
+};
+// The papers the format numbers, as the printer numbers them.
+constexpr Paper kPapers[] = {
+    {1, 215.9, 279.4}, {3, 279.4, 431.8},  {5, 215.9, 355.6}, {7, 184.15, 266.7},
+    {8, 297, 420},     {9, 210, 297},      {11, 148, 210},    {12, 257, 364},
+    {13, 182, 257},    {14, 215.9, 330.2}, {66, 420, 594},
+};
+
+// The page's own paper when the format knows its number; otherwise the
+// smallest known paper that holds the page, or the largest one.
+Paper PaperFor(const Page& page) {
+    for (const Paper& p : kPapers)
+        if (p.code == page.paperCode) return p;
+    const double w = std::min(page.widthMm, page.heightMm),
+                 h = std::max(page.widthMm, page.heightMm);
+    const Paper* best = nullptr;
+    const Paper* largest = &kPapers[0];
+    for (const Paper& p : kPapers) {
+        if (p.width * p.height > largest->width * largest->height) largest = &p;
+        if (p.width + 0.5 < w || p.height + 0.5 < h) continue;
+        if (!best || p.width * p.height < best->width * best->height) best = &p;
+    }
+    return best ? *best : *largest;
+}
+
+bool Printable(const Page& p) {
+    return p.heightMm > 0 && p.widthMm > 0 && p.marginLeft >= 0 && p.marginTop >= 0 &&
+           p.marginRight >= 0 && p.marginBottom >= 0;
+}
 
 // Edges on one axis, grouped: each group starts at its smallest edge and
 // takes every edge within the tolerance of that start.
 class Axis {
 public:
-    void Build(std::vector<double> edges, double tolerance) {
+    // No cell gets longer than `longest`: longer stretches are cut evenly
+    // (a row of the format is at most 409 points high).
+    void Build(std::vector<double> edges, double tolerance, double longest = 0) {
         std::sort(edges.begin(), edges.end());
         starts_.clear();
-        for (double e : edges)
-            if (starts_.empty() || e - starts_.back() > tolerance) starts_.push_back(e);
+        for (double e : edges) {
+            if (!starts_.empty() && e - starts_.back() <= tolerance) continue;
+            if (longest > 0 && !starts_.empty() && e - starts_.back() > longest) {
+                const double from = starts_.back();
+                const int parts = static_cast<int>(std::ceil((e - from) / longest));
+                for (int k = 1; k < parts; ++k)
+                    starts_.push_back(from + (e - from) * k / parts);
+            }
+            starts_.push_back(e);
+        }
         // Even a lone zero-size item needs one cell.
         if (starts_.size() == 1) starts_.push_back(starts_[0] + std::max(tolerance, 1.0));
     }
@@ -95,10 +152,20 @@ public:
     // `onPage` (may be empty) hears of each page laid out.
     PageRangeLayout(const std::vector<Page>& pages, size_t begin, size_t end,
                     const ExportSettings& s, const std::function<void(size_t)>& onPage = {})
-        : settings_(s) {
+        : settings_(s), first_(pages[begin]) {
         double offset = 0;
         std::vector<double> xs, ys;
+        printable_ = true;
+        for (size_t p = begin; p < end; ++p)
+            printable_ = printable_ && Printable(pages[p]);
         for (size_t p = begin; p < end; ++p) {
+            // Where each later page starts: a row edge, so that the page
+            // break falls there and the margins on both sides can be taken
+            // out of the rows around it.
+            if (printable_ && p > begin) {
+                ys.push_back(offset);
+                boundaries_.push_back({offset, pages[p - 1].marginBottom, pages[p].marginTop});
+            }
             double lowest = 0;
             for (const PageItem& it : pages[p].items) {
                 lowest = std::max(lowest, it.top + std::max(0.0, it.height));
@@ -118,18 +185,101 @@ public:
         }
         const double tolerance = std::max(0.0, s.Inaccuracy) * kInaccuracyUnitMm;
         x_.Build(std::move(xs), tolerance);
-        y_.Build(std::move(ys), tolerance);
+        y_.Build(std::move(ys), tolerance, kTallRowPt / kPointsPerMm);
     }
 
     size_t Rows() const { return y_.Cells(); }
+
+    static int Lines(const PageItem& it) {
+        if (it.lines > 0) return it.lines;
+        return 1 + static_cast<int>(std::count(it.text.begin(), it.text.end(), '\n'));
+    }
+
+    // Row heights in points: the grid's, less the paper margins between two
+    // pages, and grown where a text of several lines needs more.
+    std::vector<double> RowHeights(uint32_t cols, uint32_t rows,
+                                   std::vector<uint32_t>& breaks) const {
+        std::vector<double> mm(rows);
+        for (uint32_t r = 0; r < rows; ++r)
+            mm[r] = y_.Size(r);
+        for (const Boundary& b : boundaries_) {
+            const uint32_t r = y_.Index(b.at);
+            if (r == 0 || r >= rows) continue;
+            mm[r - 1] = std::max(0.0, mm[r - 1] - b.marginAbove);
+            mm[r] = std::max(0.0, mm[r] - b.marginBelow);
+            breaks.push_back(r);
+        }
+        std::vector<double> pt(rows);
+        for (uint32_t r = 0; r < rows; ++r)
+            pt[r] = mm[r] * kPointsPerMm * settings_.RowHeightScale;
+        for (const Placed& p : placed_) {
+            const PageItem& it = *p.item;
+            if (IsPicture(it) || !HasContent(it)) continue;
+            const int lines = Lines(it);
+            if (lines < 2 || it.rotation != 0) continue;
+            Span s;
+            if (!SpanOf(p, cols, rows, s)) continue;
+            const double need = lines * it.font.sizePt * kLineFactor + 2 * kCellPadPt;
+            double have = 0;
+            for (uint32_t r = s.r1; r < s.r2; ++r)
+                have += pt[r];
+            // What is missing goes evenly to the rows under the text.
+            if (have < need)
+                for (uint32_t r = s.r1; r < s.r2; ++r)
+                    pt[r] += (need - have) / (s.r2 - s.r1);
+        }
+        return pt;
+    }
+
+    // The paper, margins, breaks and scale that print the sheet as the
+    // pages printed.
+    void SetUpPrinting(Sheet& sheet, uint32_t cols, const std::vector<double>& heights,
+                       const std::vector<uint32_t>& breaks) const {
+        if (!printable_) return;
+        PageSetup& setup = sheet.Setup();
+        const Paper paper = PaperFor(first_);
+        const bool landscape = first_.widthMm > first_.heightMm;
+        const double paperW = landscape ? paper.height : paper.width;
+        const double paperH = landscape ? paper.width : paper.height;
+        setup.paper = static_cast<uint16_t>(paper.code);
+        setup.landscape = landscape;
+        setup.left = first_.marginLeft / 25.4;
+        setup.top = first_.marginTop / 25.4;
+        setup.right = first_.marginRight / 25.4;
+        setup.bottom = first_.marginBottom / 25.4;
+        setup.rowBreaks = breaks;
+        double width = 0;
+        for (uint32_t c = 0; c < cols; ++c)
+            width += x_.Size(c);
+        double tallest = 0, page = 0;
+        size_t next = 0;
+        for (uint32_t r = 0; r < heights.size(); ++r) {
+            if (next < breaks.size() && breaks[next] == r) {
+                tallest = std::max(tallest, page);
+                page = 0;
+                ++next;
+            }
+            page += heights[r] / kPointsPerMm;
+        }
+        tallest = std::max(tallest, page);
+        const double roomW = paperW - first_.marginLeft - first_.marginRight;
+        const double roomH = paperH - first_.marginTop - first_.marginBottom;
+        double fit = 1;
+        if (width > 0) fit = std::min(fit, roomW / (width * kWidthSlack));
+        if (tallest > 0) fit = std::min(fit, roomH / (tallest * kHeightSlack));
+        setup.scale = static_cast<uint16_t>(std::clamp(std::floor(100 * fit), 10.0, 100.0));
+    }
 
     void Fill(Sheet& sheet, Workbook& book) {
         const uint32_t cols = static_cast<uint32_t>(std::min<size_t>(x_.Cells(), kMaxColumns));
         const uint32_t rows = static_cast<uint32_t>(std::min<size_t>(y_.Cells(), kMaxRows));
         for (uint32_t c = 0; c < cols; ++c)
             sheet.SetColumnWidth(c, x_.Size(c) / kMmPerCharacter);
+        std::vector<uint32_t> breaks;
+        const std::vector<double> heights = RowHeights(cols, rows, breaks);
         for (uint32_t r = 0; r < rows; ++r)
-            sheet.SetRowHeight(r, y_.Size(r) * kPointsPerMm * settings_.RowHeightScale);
+            sheet.SetRowHeight(r, heights[r]);
+        SetUpPrinting(sheet, cols, heights, breaks);
 
         // Boxes and backgrounds first: what they lend to each cell.
         struct Decoration {
@@ -302,7 +452,15 @@ private:
         return true;
     }
 
+    struct Boundary {
+        double at;                       // where the page starts on the sheet
+        double marginAbove, marginBelow; // the bottom margin before, the top margin after
+    };
+
     const ExportSettings& settings_;
+    const Page& first_;
+    bool printable_ = false;
+    std::vector<Boundary> boundaries_;
     std::vector<Placed> placed_;
     Axis x_, y_;
 };

@@ -45,6 +45,10 @@ struct PageItem {
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = false;
+    // The lines the text printed in (0: one, plus one per line break in it):
+    // the rows under a text of several lines are made tall enough to show
+    // them all in the spreadsheet's own line height.
+    int lines = 0;
     int rotation = 0;       // degrees counter-clockwise
     uint8_t frameSides = 0; // FrameSide bits
     double frameWidthMm = 0.26;
@@ -60,6 +64,15 @@ struct PageItem {
 struct Page {
     // A height of 0 stacks the next page right under this page's lowest item.
     double widthMm = 0, heightMm = 0;
+    // The printer's paper number of the page (1 letter, 5 legal, 9 A4, ...);
+    // 0 or a number the format does not know (256, a custom size): the
+    // smallest known paper that holds the page.
+    int paperCode = 0;
+    // Margins in mm; negative: not known. With a height and all four known
+    // the sheet prints as the pages did: that paper, those margins, a page
+    // break where each page starts, scaled down only where the cells would
+    // not fit the paper's width or a page's height.
+    double marginLeft = -1, marginTop = -1, marginRight = -1, marginBottom = -1;
     std::vector<PageItem> items;
 };
 

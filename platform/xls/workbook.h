@@ -47,6 +47,12 @@ struct Picture {
 struct PageSetup {
     bool landscape = false;
     bool fitToWidth = false; // print scaled to one page wide
+    uint16_t paper = 9;      // the printer's paper number: 9 A4, 1 letter, 5 legal...
+    uint16_t scale = 100;    // percent, when not fitted to the width
+    // Margins in inches; negative: none written (the reader's defaults).
+    double left = -1, top = -1, right = -1, bottom = -1;
+    // Rows that start a printed page (a manual break above each).
+    std::vector<uint32_t> rowBreaks;
 };
 
 class Sheet {

@@ -11,6 +11,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "tests/common/log_support.h"
+#include "tests/support/backend_suite.h"
 
 using rtl::Variant;
 using testing_support::LogFixture;
@@ -214,7 +215,6 @@ TEST_P(BanderasTest, TwoProcessesNeverReceiveTheSameNumber) {
     EXPECT_EQ(db->Scalar("SELECT RMT_MAXI FROM gn_cormt WHERE COD_EMPR = 4"), 2 * kPorProceso);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, BanderasTest,
-                         ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(BanderasTest);
 
 } // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 #include "tests/common/log_support.h"
@@ -220,6 +223,37 @@ TEST_F(SettingsTest, WithoutSettingsItIsTheSessionsFile) {
     EXPECT_EQ(file.Scalar("SELECT count(*) FROM gn_dloge"), 1);
     EXPECT_THROW(lib.DBGnLibre.ExecSQL("DELETE FROM gn_progr"), rtl::EDatabaseError);
     EXPECT_EQ(file.Scalar("SELECT count(*) FROM gn_progr"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ErrorTextFile, TitlesAreLinesWithATrailingBlankOnAnOpenFileOnly) {
+    TDtmGnLibre lib;
+    EXPECT_THROW(lib.GrabarTitulo("sin archivo"), rtl::EInOutError);
+    char tmpl[] = "/tmp/tarvel-titulo-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string archivo = std::string(tmpl) + "/errores.txt";
+    lib.gTxArcErro.AssignFile(archivo);
+    lib.gTxArcErro.Rewrite();
+    lib.GrabarTitulo("Errores del proceso");
+    lib.GrabarTitulo("");
+    lib.gTxArcErro.CloseFile();
+    EXPECT_THROW(lib.GrabarTitulo("cerrado"), rtl::EInOutError);
+    std::ifstream in(archivo);
+    std::string todo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(todo, "Errores del proceso \n \n");
+    std::filesystem::remove_all(tmpl);
+}
+
+TEST(ErrorTextFile, CerrarLogGivesTheMomentOfTheCall) {
+    TDtmGnLibre lib;
+    rtl::TDateTime fin = 0;
+    const rtl::TDateTime antes = rtl::Now();
+    lib.CerrarLog(0, fin);
+    EXPECT_GE(fin, antes);
+    EXPECT_LE(fin, rtl::Now());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 #include "tests/common/log_support.h"
+#include "tests/support/backend_suite.h"
 
 using rtl::Variant;
 using testing_support::LogFixture;
@@ -90,6 +91,11 @@ TEST_P(LogTest, CachedMessagesAreWrittenByFifty) {
     lib.AplicarLogCache();
     lib.AplicarLogCache(); // nothing pending: nothing written twice
     EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 51);
+    // The database numbers the rows in the order written.
+    EXPECT_EQ(db->Scalar("SELECT count(DISTINCT RMT_ERRO) FROM gn_dloge"), 51);
+    EXPECT_EQ(db->Scalar("SELECT RMT_ERRO FROM gn_dloge WHERE TXT_ERRO = '<b>1</b>  mensaje 1'"),
+              1);
+    EXPECT_EQ(db->Scalar("SELECT RMT_ERRO FROM gn_dloge WHERE TXT_ERRO = 'suelto'"), 51);
 }
 
 TEST_P(LogTest, CachedRowsTheDatabaseRefusedStayPending) {
@@ -254,6 +260,6 @@ TEST_P(LogTest, TheLibrarysConnectionLeavesPayrollTablesAsTheyAre) {
     EXPECT_EQ(dump(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LogTest, ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(LogTest);
 
 } // namespace

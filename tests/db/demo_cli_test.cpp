@@ -193,8 +193,8 @@ TEST_F(DemoCli, GathersStatisticsForTheFigureIndexes) {
     ASSERT_EQ(r.status, 0) << r.output;
     sqlite3* conn = nullptr;
     ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    for (const char* index :
-         {"ix_nm_contr_area", "ix_nm_acumu_contr", "ix_nm_autol_contr", "ix_nm_propa_contr"}) {
+    for (const char* index : {"ix_nm_contr_area", "ix_nm_contr_window", "ix_bi_emple_figures",
+                              "ix_nm_acumu_contr", "ix_nm_autol_contr", "ix_nm_propa_contr"}) {
         sqlite3_stmt* stmt = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(conn, "select count(*) from sqlite_stat1 where idx = ?", -1,
                                      &stmt, nullptr),

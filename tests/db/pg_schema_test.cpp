@@ -181,10 +181,13 @@ TEST_F(PgSchemaOnServer, DemoCommandFillsAPostgresDatabaseAndReplacesOnlyWithFor
     r = DemoDb(target + " --seed 2 --force");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_GT(pg->Scalar("select count(*) from nm_contr"), 0);
+    // A password in the connection string is refused, in one line, before any connection.
     r = DemoDb("--pg 'host=127.0.0.1 port=1 dbname=x password=s3creto-Pw'");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(r.output.find("s3creto-Pw"), std::string::npos) << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_EQ(r.output.rfind("tarvel-demo-db: --pg: the connection string holds a password", 0), 0)
+        << r.output;
 }
 
 TEST_F(PgSchemaOnServer, DemoCommandLeavesStatisticsAndEveryPageVisibleToAll) {

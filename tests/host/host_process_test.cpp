@@ -132,6 +132,13 @@ TEST(HostProcess, UsageNamesEveryProtocolAndTheSessionLineTheChosenCompany) {
         EXPECT_EQ(r.code, 0) << r.errLines.join('\n').toStdString();
         EXPECT_EQ(r.out.split('\n').value(0), start + c.company) << r.out.toStdString();
     }
+    // A module that does not load chose no company.
+    const Result failed = RunHost({"--alias", alias, "--protocol", "mssql", "--company", "2"});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_EQ(failed.out.split('\n').value(0),
+              "session: protocol mssql, alias " + alias +
+                  ", user ADMIN, company none chosen (the module did not load)")
+        << failed.out.toStdString();
 }
 
 TEST(HostProcess, FailingStepNamesStepAndReason) {

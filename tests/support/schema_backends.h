@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db/pg_schema.h"
 #include "db/schema.h"
 #include "tests/support/backends.h"
 
@@ -13,7 +14,11 @@ namespace testing_support {
 
 inline std::unique_ptr<TestDatabase> MakeSchemaTestDatabase(const std::string& backend,
                                                             const std::vector<std::string>& rows) {
-    std::vector<std::string> ddl{db::SchemaSql()}; // the PostgreSQL form is derived from it
+    std::vector<std::string> ddl;
+    if (backend == "postgresql")
+        ddl = {db::PostgresSchemaSql()};
+    else
+        ddl = {db::SchemaSql(), db::SqliteSchemaExtrasSql()};
     ddl.insert(ddl.end(), rows.begin(), rows.end());
     return MakeTestDatabase(backend, ddl);
 }

@@ -2,7 +2,6 @@
 // company as tarvel-demo-db leaves it (indexes and statistics): every database
 // answers them from indexes, never by reading a payroll table whole. The
 // figures' own values are the figure tests'; their speed is the benchmark's.
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,19 +12,15 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "common/UGnLibre.h"
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/datetime.h"
-#include "platform/tarvelproc/Ugnproce.h"
-#include "platform/tarvelproc/application.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/messages.h"
 #include "survey/DNmRuvex.h"
 #include "survey/UNmRuvex.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 #include "tests/support/paths.h"
 #include "tests/support/recording_backend.h"
-#include "tests/support/schemadb.h"
 #include "tests/survey/ventana_fixture.h"
 
 namespace {
@@ -45,15 +40,14 @@ std::string Generar(const std::string& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : out;
 }
 
-class FigurePlansTest : public ::testing::TestWithParam<std::string> {
+// The survey window as the module creates it (on its own small SQLite
+// payroll); the figures then reach the demo database on the backend under test.
+class FigurePlansTest : public testing_support::VentanaTest,
+                        public ::testing::WithParamInterface<std::string> {
 protected:
-    FigurePlansTest() : ventanaDb_(testing_support::FilasVentana()), mensajes_(ui::mrOk) {}
-
     void SetUp() override {
         const std::string demo = " --seed 7 --employees 1000 --year 2025";
         if (GetParam() == "postgresql") {
-            if (!testing_support::PgConfigured())
-                GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)";
             pg_ = std::make_unique<testing_support::PgTestDatabase>(std::vector<std::string>{});
             const sql::PgConnectInfo s = testing_support::PgTestServer(pg_->name());
             // Host, port, user and database name are plain words: no quoting inside.
@@ -72,19 +66,7 @@ protected:
             ASSERT_EQ(Generar("--out " + file + demo), "");
             backend_ = sql::OpenSqlite(file, true);
         }
-        using namespace tarvelproc;
-        ResetSessionGlobals();
-        gStProtocolo = "sqlite";
-        gStAliasCnx = ventanaDb_.path();
-        gStParUsu = "USR";
-        gStParEmp = "1";
-        TApplication& app = Application();
-        app.CreateForm(DtmNmRuvex);
-        app.CreateForm(DtmGnLibre);
-        app.CreateForm(FrmNmRuvex);
-        f = FrmNmRuvex;
-        f->show();
-        QApplication::processEvents();
+        VentanaTest::SetUp();
         grabadora_ = std::make_shared<testing_support::RecordingBackend>(*backend_);
         f->DCOMCnction.SetServer(std::make_shared<appserver::AppServer>(grabadora_));
         const std::pair<ui::TEdit*, const char*> areas[] = {
@@ -99,28 +81,17 @@ protected:
     }
 
     void TearDown() override {
-        using namespace tarvelproc;
-        TApplication& app = Application();
-        if (FrmNmRuvex) app.Free(FrmNmRuvex);
-        FrmNmRuvex = nullptr;
-        if (DtmGnLibre) app.Free(DtmGnLibre);
-        DtmGnLibre = nullptr;
-        if (DtmNmRuvex) app.Free(DtmNmRuvex);
-        DtmNmRuvex = nullptr;
-        ResetSessionGlobals();
+        VentanaTest::TearDown();
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
-    testing_support::SchemaDb ventanaDb_;
-    ui::MessageRecorder mensajes_;
     std::unique_ptr<testing_support::PgTestDatabase> pg_;
     fs::path dir_;
     std::shared_ptr<sql::Backend> backend_;
     std::shared_ptr<testing_support::RecordingBackend> grabadora_;
-    TFrmNmRuvex* f = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, FigurePlansTest, ::testing::Values("sqlite", "postgresql"));
+TARVEL_BACKEND_SUITE(FigurePlansTest);
 
 // What is wrong with a plan, or empty: no payroll table is read whole, and
 // the payroll lines (nm_acumu, nm_autol, NM_PROPA) come from an index alone.

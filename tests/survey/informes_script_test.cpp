@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,18 +30,18 @@ TEST(InformesScript, EachReportIsRunAndExportedAsPdfAndSpreadsheet) {
     struct Caso {
         const char* archivo;
         const char* titulo;
-        const char* periodo;
+        const char* periodo; // a pattern: the layout may set the years apart
     };
     const Caso casos[] = {
         {"encuesta", "ENCUESTA ANUAL MANUFACTURERA", "2025"},
         {"muestra", "MUESTRA MENSUAL MANUFACTURERA", "06-2025"},
-        {"comparativo", "Personal Ocupado Promedio Comparativo", "2025 - 2026"},
+        {"comparativo", "Personal Ocupado Promedio Comparativo", "2025\\s+-\\s+2026"},
     };
     for (const Caso& c : casos) {
         const QString pdf = dir.filePath(QString("out/%1.pdf").arg(c.archivo));
         const QString texto = Pdftotext(pdf);
         EXPECT_TRUE(texto.contains(c.titulo)) << c.archivo << "\n" << texto.toStdString();
-        EXPECT_TRUE(texto.contains(c.periodo)) << c.archivo;
+        EXPECT_TRUE(texto.contains(QRegularExpression(c.periodo))) << c.archivo;
         EXPECT_TRUE(texto.contains("MANUFACTURAS ANDINAS TARVEL S.A.S.")) << c.archivo;
         EXPECT_GT(QFileInfo(dir.filePath(QString("out/%1.xls").arg(c.archivo))).size(), 0)
             << c.archivo;

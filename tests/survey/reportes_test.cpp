@@ -31,6 +31,9 @@ protected:
         for (ui::TEdit* e : {f->EdtSalI, f->EdSueySal, f->EdtPresS, f->EdtSuelTmp, f->EdtVlrSena,
                              f->EdtOtroGto, f->EdtHrOrdi, f->EdtHrExtra})
             e->SetText("2");
+        // The comparison's area and role table needs its research cost centres.
+        f->EdtCosto1->SetText("510");
+        f->EdtCosto2->SetText("520");
         f->EdtAnoP->SetText("2025");
         f->gDtFechaIP = rtl::EncodeDate(2025, 1, 1);
         f->gDtFechaFP = rtl::EncodeDate(2025, 12, 31);
@@ -66,8 +69,8 @@ TEST_F(ReportesTest, EachReportLoadsItsTemplateAndPreparesAPageWithItsOwnVariabl
         {&TDtmNmRuvex::frxRptComparativo,
          "frxRptComparativo",
          {"QryFormacion", "QryGnEmpre"},
-         "MemoPeriodos",
-         "Periodos Comparados : 2025 - 2026",
+         "MemoAnoproC",
+         "2026",
          true},
     };
     for (const Caso& c : casos) {

@@ -5,6 +5,7 @@
 
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 
 using appserver::AppServer;
@@ -190,8 +191,7 @@ TEST_P(LogWriterTest, EjecutarSqlWithoutWritingConnectionFails) {
     EXPECT_NE(args[2].ToString().find("no writing connection"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LogWriterTest,
-                         ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(LogWriterTest);
 
 // A login that may write payroll tables (here the owner of the tables) is
 // no writer of the log: the database could not refuse its statements.

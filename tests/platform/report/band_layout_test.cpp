@@ -48,6 +48,40 @@ TEST(BandSplit, ItemsAboveBelowAndAcrossTheCut) {
     }
 }
 
+// The lines a text prints in its box: a line that starts below the box is
+// clipped on paper and does not count.
+TEST(TextLines, CountsTheLinesThatPrintInTheBox) {
+    const QString longText =
+        "una frase bastante larga que no cabe en cincuenta milímetros de ancho";
+    auto with = [](QString text, double h, bool wrap, std::vector<TextRun> runs = {}) {
+        PreparedItem it = item(ObjectKind::Text, 0, h, text);
+        it.wordWrap = wrap;
+        it.runs = std::move(runs);
+        return it;
+    };
+    PreparedItem tall = with(longText, 100, true);
+    const int wrapped = textLineCount(tall);
+    ASSERT_GE(wrapped, 2);
+    tall.rect.setHeight(measureTextHeight(tall));
+    const double line = (tall.rect.height() - 2 * kTextPadY) / wrapped;
+    struct {
+        const char* what;
+        PreparedItem item;
+        int lines;
+    } cases[] = {
+        {"empty", with("", 10, true), 0},
+        {"short", with("corto", 10, true), 1},
+        {"long, no wrap", with(longText, 100, false), 1},
+        {"long, wrapped", with(longText, 100, true), wrapped},
+        {"long, bold run", with(longText, 100, true, {TextRun{0, 5, true, false, false}}), wrapped},
+        {"line breaks", with("uno\ndos\ntres", 100, false), 3},
+        {"box of one line and a half", with(longText, 2 * kTextPadY + 1.5 * line, true), 2},
+        {"box of less than a line", with(longText, 2 * kTextPadY + 0.5 * line, true), 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textLineCount(c.item), c.lines) << c.what;
+}
+
 TEST(BandSplit, TextAcrossTheCutBreaksBetweenLines) {
     QString text;
     for (int i = 1; i <= 10; ++i)

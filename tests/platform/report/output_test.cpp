@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -131,6 +132,39 @@ TEST_F(Outputs, PreparedReportSavesAndLoadsUnchanged) {
     cut.chop(10);
     EXPECT_THROW(back.fromBytes(cut, "cut"), rtl::EInOutError);
     EXPECT_EQ(back.pageCount(), 2); // a failed load keeps what was there
+}
+
+TEST_F(Outputs, PreparedReportKeepsMarginsAndDisplayFormatsAndLoadsTheFirstVersion) {
+    const PreparedReport& r = rpt.prepared();
+    EXPECT_EQ(r.marginLeft, 10);
+    EXPECT_EQ(test::itemOf(r, "MemoTotal")->displayFormat, "%2.0n");
+    EXPECT_EQ(test::itemOf(r, "MemoSinFormato")->displayFormat, "");
+    PreparedReport back;
+    back.fromBytes(r.toBytes(), "now");
+    EXPECT_EQ(back.marginBottom, 10);
+    EXPECT_EQ(test::itemOf(back, "MemoTotal")->displayFormat, "%2.0n");
+
+    // A file of the first version: no margins, no display formats.
+    QByteArray old;
+    {
+        QDataStream s(&old, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_0);
+        s << quint32(0x54525050) << quint32(1) << QString("Viejo") << qint32(1) << false
+          << quint32(1);
+        s << 215.9 << 279.4 << quint32(1);
+        s << quint8(ObjectKind::Text) << QString("MemoA") << QRectF(10, 10, 30, 5) << QString("7")
+          << quint32(0);
+        s << QString("Arial") << 8.0 << false << false << false << QRgb(0xff000000);
+        s << quint8(HAlign::Left) << quint8(VAlign::Top) << true << qint32(0) << true << 7.0
+          << false << QRgb(0xffffffff) << quint8(0) << 0.26 << QRgb(0xff000000) << false
+          << QByteArray() << false << true << true << false << 0.0 << 0.26;
+    }
+    back.fromBytes(old, "old");
+    ASSERT_EQ(back.pageCount(), 1);
+    EXPECT_EQ(back.title, "Viejo");
+    EXPECT_EQ(back.pages[0].items.at(0).text, "7");
+    EXPECT_EQ(back.pages[0].items.at(0).displayFormat, "");
+    EXPECT_EQ(back.marginTop, 10); // the default
 }
 
 TEST_F(Outputs, PaintPageDrawsOnAnyDeviceAtItsResolution) {

@@ -235,6 +235,44 @@ TEST(Prepare, ThePageHeaderShowsTheFirstRowAgainInTheNextRun) {
     }
 }
 
+// A band over the same dataset as its master leaves it past the last row;
+// the page headers of the pages that follow still show that last row, and a
+// dataset that never had a row prints nothing there.
+TEST(Prepare, PastItsLastRowADatasetStillReadsAsThatRowOnTheNextPagesHeader) {
+    struct Case {
+        int rows;
+        const char* header; // on every page after the first
+    };
+    for (const Case& c : {Case{1, "fila 1"}, Case{2, "fila 2"}, Case{3, "fila 3"}}) {
+        Fixture f(
+            R"(<pageHeader name="PH" height="10"><text name="Cab" w="50" h="5" text="[Q.txt]"/></pageHeader>
+               <masterData name="M" dataset="Q" height="5">
+                 <detailData name="D1" dataset="Q" height="5"><text name="Fila" w="50" h="5" text="[Q.n]"/></detailData>
+                 <detailData name="D2" dataset="S" height="10"><text name="Sub" w="50" h="10" text="[S.k]"/></detailData>
+               </masterData>)");
+        f.addRows(c.rows);
+        for (int i = 0; i < 20; ++i)
+            f.sub.addRow({int32_t(i)});
+        f.rpt.prepareReport();
+        const PreparedReport& r = f.rpt.prepared();
+        ASSERT_GE(r.pageCount(), 3) << c.rows;
+        EXPECT_EQ(textOf(r, "Cab", 0), "fila 1") << c.rows;
+        for (int p = 1; p < r.pageCount(); ++p)
+            EXPECT_EQ(textOf(r, "Cab", p), c.header) << c.rows << " page " << p + 1;
+        EXPECT_TRUE(f.rows.eof()) << "the cursor itself stays past the last row";
+    }
+    // No row at all: nothing to show, on any page.
+    Fixture g(
+        R"(<pageHeader name="PH" height="10"><text name="Cab" w="50" h="5" text="[Q.txt]"/></pageHeader>
+           <masterData name="M" dataset="S" height="10"><text name="Sub" w="50" h="10" text="[S.k]"/></masterData>)");
+    for (int i = 0; i < 20; ++i)
+        g.sub.addRow({int32_t(i)});
+    g.rpt.prepareReport();
+    ASSERT_EQ(g.rpt.prepared().pageCount(), 3);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(textOf(g.rpt.prepared(), "Cab", p), "") << p;
+}
+
 TEST(Prepare, EmptyDatasetPrintsNeitherBandNorItsHeaderAndFooter) {
     Fixture f(
         R"(<pageHeader name="PH" height="10"><text name="Cab" w="50" h="5" text="cabecera"/></pageHeader>
@@ -249,6 +287,42 @@ TEST(Prepare, EmptyDatasetPrintsNeitherBandNorItsHeaderAndFooter) {
     ASSERT_EQ(r.pageCount(), 1);
     EXPECT_TRUE(itemOf(r, "Cab") && itemOf(r, "Pie"));
     EXPECT_FALSE(itemOf(r, "Tit") || itemOf(r, "Row") || itemOf(r, "Tot"));
+}
+
+TEST(Prepare, AnEmptyTableThatSaysSoPrintsItsHeaderAndItsTotalAtZero) {
+    struct Case {
+        const char* printIfEmpty;
+        int rows;
+        bool header;
+        const char* total; // nullptr: no footer
+    };
+    const Case cases[] = {
+        {"true", 0, true, "0"},   {"true", 3, true, "60"}, {"false", 0, false, nullptr},
+        {"false", 3, true, "60"}, {"true", 1, true, "10"},
+    };
+    for (const Case& c : cases) {
+        Fixture f(std::string(R"(<masterData name="M" dataset="Q" height="5" printIfEmpty=")") +
+                  c.printIfEmpty + R"(">
+                   <header name="H" height="5"><text name="Tit" w="50" h="5" text="títulos"/></header>
+                   <text name="Row" w="50" h="5" text="[Q.v]"/>
+                   <footer name="F" height="5"><text name="Tot" w="50" h="5"
+                     text="[SUM(&lt;Q.&quot;v&quot;&gt;,M,1)]"/></footer>
+                 </masterData>)");
+        f.addRows(c.rows);
+        f.rpt.prepareReport();
+        const PreparedReport& r = f.rpt.prepared();
+        const std::string what = std::string(c.printIfEmpty) + " " + std::to_string(c.rows);
+        ASSERT_EQ(r.pageCount(), 1) << what;
+        EXPECT_EQ(itemOf(r, "Tit") != nullptr, c.header) << what;
+        EXPECT_EQ(itemsOf(r, "Row").size(), size_t(c.rows)) << what;
+        if (!c.total) {
+            EXPECT_EQ(itemOf(r, "Tot"), nullptr) << what;
+            continue;
+        }
+        EXPECT_EQ(textOf(r, "Tot"), c.total) << what;
+        // The footer stands right under the header and the rows.
+        EXPECT_DOUBLE_EQ(itemOf(r, "Tot")->rect.top(), 15.0 + 5 * c.rows) << what;
+    }
 }
 
 TEST(Prepare, MasterDetailOrderLinesAndSumsPerGroup) {

@@ -25,6 +25,7 @@
 #include "platform/report/xls_exporter.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/platform/report/prepared_sample.h"
+#include "tests/platform/report/sample_program.h"
 #include "tests/platform/xls/readers.h"
 #include "tests/support/list_report.h"
 
@@ -288,14 +289,10 @@ class XlsOutput : public PreparedSample {};
 // them, numbers as numbers shown as printed, the spanning items merged.
 TEST(XlsSampleProgram, WritesAWorkbookThatXlrdReadsAsPrinted) {
     QTemporaryDir dir;
-    QString bin = qEnvironmentVariable("TARVEL_BIN_DIR", QCoreApplication::applicationDirPath()) +
-                  "/tarvel-report-sample";
-    QProcess p;
-    p.start(bin, {dir.path() + "/out"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const auto out = test::runSampleProgram(dir.path() + "/out");
+    ASSERT_TRUE(out);
     const QString xls = dir.path() + "/out/sample.xls";
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(xls));
+    EXPECT_TRUE(out->contains(xls));
     ASSERT_TRUE(isCompoundFile(xls));
 
     auto book = xlstest::ReadWithXlrd(xls.toStdString());

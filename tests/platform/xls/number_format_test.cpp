@@ -36,10 +36,57 @@ TEST(NumberFormatFromPrinted, ShowsTheNumberAsPrinted) {
         {"7", 8, nullptr},
         {"-7", 7, nullptr},
         {"1,23,4", 1234, nullptr},
+        // Blanks that pad a text to its minimum width are not shown by the format.
+        {" 5", 5, "0"},
+        {"   1.234 ", 1234, "#,##0"},
+        {"  ", 5, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printed);
         auto f = xls::NumberFormatFromPrinted(c.printed, c.value);
+        if (c.format) {
+            ASSERT_TRUE(f.has_value());
+            EXPECT_EQ(*f, c.format);
+        } else {
+            EXPECT_FALSE(f.has_value()) << *f;
+        }
+    }
+}
+
+// One display format, one spreadsheet format, whatever the value printed.
+TEST(NumberFormatFromDisplay, GivesTheFormatOfTheDirective) {
+    const struct {
+        const char* display;
+        const char* format; // nullptr: none matches
+    } cases[] = {
+        {"%2.0n", "#,##0"},
+        {"%n", "#,##0.00"},
+        {"%.3n", "#,##0.000"},
+        {"%-12.1n", "#,##0.0"},
+        {"%0:2.0n", "#,##0"},
+        {"%f", "0.00"},
+        {"%8.0f", "0"},
+        {"%.4f", "0.0000"},
+        {"%d", "0"},
+        {"%.3d", "000"},
+        {"%e", "0.00000000000000E+000"},
+        {"%.3e", "0.00E+000"},
+        {"%g", "General"},
+        {"%2.0n personas", "#,##0\" personas\""},
+        {"$ %.2n", "\"$ \"#,##0.00"},
+        {"%.1f%%", "0.0\"%\""},
+        {"%m", nullptr},
+        {"%x", nullptr},
+        {"%s", nullptr},
+        {"%n de %n", nullptr},
+        {"%g kg", nullptr},
+        {"sin valor", nullptr},
+        {"%", nullptr},
+        {"%5.", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        auto f = xls::NumberFormatFromDisplay(c.display);
         if (c.format) {
             ASSERT_TRUE(f.has_value());
             EXPECT_EQ(*f, c.format);

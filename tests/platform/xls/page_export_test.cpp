@@ -195,8 +195,9 @@ TEST_F(PageExportTest, SpanningItemBecomesMergedCellWithItsLook) {
     EXPECT_EQ(s.At(1, 1)->attrs.at("right"), "2");
     EXPECT_EQ(s.At(1, 1)->attrs.at("fill"), "C0C0C0");
     EXPECT_EQ(s.At(1, 2)->attrs.at("rot"), "90");
-    // 10 mm is 28.35 points, 20 mm about 10.8 characters.
-    EXPECT_EQ(s.heights.at(1), 567);
+    // 10 mm is 28.35 points, but its two lines of 12 points need 2 x 14.4 +
+    // 3 = 31.8 points in a spreadsheet; 20 mm is about 10.8 characters.
+    EXPECT_EQ(s.heights.at(1), 636);
     EXPECT_NEAR(s.widths.at(0), 20 / (25.4 * 7 / 96) * 256, 1);
 }
 
@@ -446,3 +447,130 @@ TEST_F(PageExportTest, UnwritableFolderIsAnErrorNamingThePath) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace xls;
+
+// Two pages of a report: a caption at the top margin, a row under it and a
+// footer line over the bottom margin.
+std::vector<Page> TwoPages(double w, double h, int paper, double margin) {
+    std::vector<Page> pages(2);
+    for (int p = 0; p < 2; ++p) {
+        Page& pg = pages[p];
+        pg.widthMm = w;
+        pg.heightMm = h;
+        pg.paperCode = paper;
+        pg.marginLeft = pg.marginTop = pg.marginRight = pg.marginBottom = margin;
+        pg.items.push_back(
+            Text(margin, margin, w - 2 * margin, 6, "Página " + std::to_string(p + 1)));
+        pg.items.push_back(Text(margin, margin + 6, 40, 6, "fila"));
+        pg.items.push_back(Text(margin, h - margin - 5, 40, 5, "pie " + std::to_string(p + 1)));
+    }
+    return pages;
+}
+
+class PagePrintTest : public PageExportTest {};
+
+} // namespace
+
+TEST_F(PagePrintTest, SheetPrintsOnThePagesPaperMarginsAndBreaks) {
+    struct {
+        const char* what;
+        double w, h;
+        int paper;
+        double margin;
+        int wantPaper;
+        bool portrait;
+        bool fullScale; // 100 %, or scaled down to fit
+    } cases[] = {
+        {"letter", 215.9, 279.4, 1, 10, 1, true, false}, // cells as wide as the room: a little kept
+        {"A4", 210, 297, 9, 25, 9, true, false},
+        {"landscape letter", 279.4, 215.9, 1, 20, 1, false, false},
+        {"custom 215.9 x 400", 215.9, 400, 256, 10, 3, true, true}, // tabloid holds it
+        {"custom 200 x 200", 200, 200, 256, 10, 1, true,
+         true}, // letter: the smallest that holds it
+        {"custom too large", 600, 900, 256, 10, 66, true, false}, // the largest, scaled
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportPages(TwoPages(c.w, c.h, c.paper, c.margin), ExportSettings{}, Path());
+        auto book = xlstest::ReadWithXlrd(Path());
+        ASSERT_EQ(book.sheets.size(), 1u);
+        const auto& s = book.sheets[0];
+        EXPECT_EQ(s.paper, c.wantPaper);
+        EXPECT_EQ(s.portrait, c.portrait);
+        for (const char* side : {"left", "top", "right", "bottom"})
+            EXPECT_NEAR(s.margins.at(side), c.margin / 25.4, 1e-4) << side;
+        if (c.fullScale)
+            EXPECT_EQ(s.scale, 100);
+        else
+            EXPECT_TRUE(s.scale >= 10 && s.scale < 100) << s.scale;
+        // The second page starts a printed page, at its own first row.
+        int second = -1;
+        for (const auto& [at, cell] : s.cells)
+            if (cell.value == "Página 2") second = at.first;
+        ASSERT_GT(second, 0);
+        ASSERT_EQ(s.rowBreaks.size(), 1u);
+        EXPECT_LE(s.rowBreaks[0], second);
+        // What a printed page holds fits its paper's room at that scale:
+        // the rows of each page, and the columns.
+        double page1 = 0;
+        for (const auto& [row, twips] : s.heights)
+            if (row < s.rowBreaks[0] && !s.hiddenRows.count(row)) page1 += twips / 20.0 * 25.4 / 72;
+        EXPECT_LE(page1 * s.scale / 100, c.h - 2 * c.margin + 0.5);
+        EXPECT_GE(page1, c.h - 2 * c.margin - 6); // and takes what the report page took
+    }
+}
+
+TEST_F(PagePrintTest, PagesWithoutMarginsKeepTheReadersDefaults) {
+    auto pages = TwoPages(215.9, 279.4, 1, 10);
+    for (Page& p : pages)
+        p.marginTop = -1;
+    ExportPages(pages, ExportSettings{}, Path());
+    const auto s = xlstest::ReadWithXlrd(Path()).sheets.at(0);
+    EXPECT_TRUE(s.margins.empty());
+    EXPECT_TRUE(s.rowBreaks.empty());
+    EXPECT_EQ(s.scale, 100);
+}
+
+TEST_F(PagePrintTest, RowsHoldEveryLineOfAWrappedText) {
+    Page p;
+    PageItem wrapped = Text(0, 0, 60, 6, "una línea larga que la página partió en tres");
+    wrapped.wordWrap = true;
+    wrapped.lines = 3;
+    wrapped.font.sizePt = 8;
+    p.items.push_back(wrapped);
+    p.items.push_back(Text(60, 0, 20, 6, "código"));
+    PageItem one = Text(0, 6, 60, 6, "una sola línea");
+    one.wordWrap = true;
+    one.lines = 1;
+    p.items.push_back(one);
+    PageItem breaks = Text(0, 12, 60, 6, "dos\nlíneas");
+    breaks.font.sizePt = 10;
+    p.items.push_back(breaks);
+    // 80 lines: more than one row of the format can be high.
+    PageItem notes = Text(0, 18, 60, 240, "");
+    for (int i = 1; i <= 80; ++i)
+        notes.text += "Nota " + std::to_string(i) + (i < 80 ? "\n" : "");
+    notes.font.sizePt = 8;
+    p.items.push_back(notes);
+    ExportPages({p}, ExportSettings{}, Path());
+    const auto s = xlstest::ReadWithXlrd(Path()).sheets.at(0);
+    auto points = [&](int row) { return s.heights.at(row) / 20.0; };
+    EXPECT_GE(points(0), 3 * 8 * 1.2);           // three lines of 8 points
+    EXPECT_NEAR(points(1), 6 * 72 / 25.4, 0.05); // one line keeps the page's height
+    EXPECT_GE(points(2), 2 * 10 * 1.2);
+    // The notes: merged over rows of at most 409 points that hold them together.
+    xlstest::ReadRange notesRange{-1, -1, -1, -1};
+    for (const auto& m : s.merges)
+        if (m.firstRow == 3) notesRange = m;
+    ASSERT_GT(notesRange.lastRow, 3);
+    double total = 0;
+    for (int r = notesRange.firstRow; r <= notesRange.lastRow; ++r) {
+        EXPECT_LE(points(r), 409);
+        total += points(r);
+    }
+    EXPECT_GE(total, 80 * 8 * 1.2);
+    EXPECT_EQ(s.At(3, 0)->value.substr(0, 7), "Nota 1\n");
+}

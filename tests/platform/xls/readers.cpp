@@ -160,6 +160,16 @@ ReadBook ReadWithXlrd(const std::string& path, bool edgesOnly) {
             s.heights[std::stoi(p[2])] = std::stoi(p[3]);
         } else if (p[0] == "hidden") {
             s.hiddenRows.insert(std::stoi(p[2]));
+        } else if (p[0] == "setup" && p.size() >= 5) {
+            s.paper = std::stoi(p[2]);
+            s.scale = std::stoi(p[3]);
+            s.portrait = p[4] == "portrait";
+        } else if (p[0] == "margin" && p.size() >= 4) {
+            s.margins[p[2]] = std::stod(p[3]);
+        } else if (p[0] == "break") {
+            s.rowBreaks.push_back(std::stoi(p[2]));
+        } else if (p[0] == "fit") {
+            s.fitToWidth = p[2] == "1";
         }
     }
     return book;

@@ -34,6 +34,13 @@ struct ReadSheet {
     std::map<int, int> widths;  // 1/256 character
     std::map<int, int> heights; // twips
     std::set<int> hiddenRows;
+    // Page setup: the paper's number, the scale in percent, the orientation,
+    // margins in inches by side, the rows that start a printed page, and
+    // whether printing fits the sheet to the paper's width.
+    int paper = 0, scale = 0;
+    bool portrait = true, fitToWidth = false;
+    std::map<std::string, double> margins;
+    std::vector<int> rowBreaks;
     const ReadCell* At(int row, int col) const {
         auto it = cells.find({row, col});
         return it == cells.end() ? nullptr : &it->second;

@@ -1,6 +1,9 @@
 # Prints what python3-xlrd reads from a workbook, one fact a line, tab
 # separated, for the C++ tests to compare: sheets, cells with their format,
-# merged ranges, column widths and row heights.
+# merged ranges, column widths and row heights, and the page setup records
+# (paper, scale, orientation, margins, page breaks) read from the sheet
+# streams that xlrd's container reader gives.
+import struct
 import sys
 import xlrd
 
@@ -62,4 +65,30 @@ for si, sh in enumerate(book.sheets()):
         out.append('\t'.join(['height', str(si), str(r), str(info.height)]))
         if info.hidden:
             out.append('\t'.join(['hidden', str(si), str(r), '1']))
+# xlrd keeps no page setup; its reader gives the workbook stream and where
+# each sheet's records start.
+raw = xlrd.open_workbook(sys.argv[1], on_demand=True)
+for si, at in enumerate(raw._sh_abs_posn):
+    mem = raw.mem
+    pos = at
+    while pos + 4 <= len(mem):
+        rid, size = struct.unpack('<HH', mem[pos:pos + 4])
+        body = mem[pos + 4:pos + 4 + size]
+        pos += 4 + size
+        if rid == 0x000A:  # EOF
+            break
+        if rid == 0x00A1:
+            paper, scale, _, fitw, fith, flags = struct.unpack('<HHHHHH', body[:12])
+            out.append('\t'.join(['setup', str(si), str(paper), str(scale),
+                                  'portrait' if flags & 2 else 'landscape']))
+        elif rid in (0x0026, 0x0027, 0x0028, 0x0029):
+            side = {0x26: 'left', 0x27: 'right', 0x28: 'top', 0x29: 'bottom'}[rid]
+            out.append('\t'.join(['margin', str(si), side, '%.4f' % struct.unpack('<d', body)[0]]))
+        elif rid == 0x001B:
+            n = struct.unpack('<H', body[:2])[0]
+            for k in range(n):
+                row = struct.unpack('<H', body[2 + 6 * k:4 + 6 * k])[0]
+                out.append('\t'.join(['break', str(si), str(row), 'row']))
+        elif rid == 0x0081:
+            out.append('\t'.join(['fit', str(si), str(int(bool(struct.unpack('<H', body)[0] & 0x100))), 'wsbool']))
 sys.stdout.write('\n'.join(out) + '\n')

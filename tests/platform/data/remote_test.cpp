@@ -4,6 +4,7 @@
 #include "platform/data/query.h"
 #include "platform/data/remote.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 
 using data::FieldType;
@@ -101,7 +102,6 @@ TEST_P(RemoteDataSetTest, DirectConnectionReadsAndWrites) {
     EXPECT_EQ(ins.FieldByName("nom_empr").AsString(), "Nueva");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RemoteDataSetTest,
-                         ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(RemoteDataSetTest);
 
 } // namespace

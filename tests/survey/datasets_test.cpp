@@ -4,6 +4,7 @@
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/exceptions.h"
 #include "survey/DNmRuvex.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/schema_backends.h"
 
 using rtl::Variant;
@@ -109,8 +110,7 @@ TEST_P(SurveyDatasetsTest, CompanyHeaderAndContractsMatchThePayrollTables) {
     EXPECT_TRUE(dtm.QryNmContr.IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SurveyDatasetsTest,
-                         ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(SurveyDatasetsTest);
 
 } // namespace
 
@@ -153,7 +153,6 @@ TEST_P(SurveyLocation, DepartmentAndMunicipalityNamesAreCalculated) {
     DtmGnLibre = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SurveyLocation,
-                         ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(SurveyLocation);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 
 using appserver::AppServer;
@@ -199,8 +200,7 @@ TEST_P(AppServerTest, MethodsAreCalledByNameWithArgumentsByReference) {
     EXPECT_EQ(server->RequestCount(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AppServerTest,
-                         ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(AppServerTest);
 
 TEST(SqliteBackend, MissingOrUnreadableFileIsNamed) {
     try {

@@ -3,6 +3,7 @@
 #include "common/UGnLibre.h"
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 
 using data::FieldType;
@@ -211,7 +212,6 @@ TEST_P(ReConsultarTest, DirectQueryOverloadsBehaveTheSame) {
     EXPECT_EQ(sq.FieldByName("nom_prot").AsString(), "Salario integral");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ReConsultarTest,
-                         ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(ReConsultarTest);
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/ui/messages.h"
 #include "survey/DNmRuvex.h"
 #include "survey/UNmRuvex.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/schema_backends.h"
 #include "tests/support/schemadb.h"
 #include "tests/survey/ventana_fixture.h"
@@ -415,7 +416,6 @@ TEST_P(EducacionTest, StatementsAsSent) {
               "AND P.COD_MODI = 'D''O'");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, EducacionTest,
-                         ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(EducacionTest);
 
 } // namespace

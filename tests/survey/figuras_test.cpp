@@ -8,6 +8,7 @@
 #include "platform/appserver/connect.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 #include "tests/survey/ventana_fixture.h"
 
@@ -89,8 +90,6 @@ const std::vector<std::string>& Nomina() {
 class FigurasTest : public VentanaTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
-        if (GetParam() == "postgresql" && !testing_support::PgConfigured())
-            GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)";
         db_.Exec(Nomina());
         VentanaTest::SetUp();
         if (GetParam() == "postgresql") {
@@ -115,7 +114,7 @@ protected:
     std::unique_ptr<testing_support::PgTestDatabase> pg_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, FigurasTest, ::testing::Values("sqlite", "postgresql"));
+TARVEL_BACKEND_SUITE(FigurasTest);
 
 TEST_P(FigurasTest, HeadCountsBySexAndNationality) {
     struct Caso {

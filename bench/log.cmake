@@ -1,0 +1,1 @@
+tarvel_bench(log SOURCES bench_log.cpp LIBS tarvel_common tarvel_db)

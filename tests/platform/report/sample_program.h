@@ -1,0 +1,28 @@
+#pragma once
+// Runs the engine's sample program, build/bin/tarvel-report-sample, which
+// writes sample.pdf, sample.xls and the PNG pages into a folder.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace report::test {
+
+// The program's standard output, or nothing (the failure added to the
+// test) when it does not end well.
+inline std::optional<QString> runSampleProgram(const QString& outDir) {
+    const QString bin =
+        qEnvironmentVariable("TARVEL_BIN_DIR", QCoreApplication::applicationDirPath()) +
+        "/tarvel-report-sample";
+    QProcess p;
+    p.start(bin, {outDir});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << bin.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace report::test
