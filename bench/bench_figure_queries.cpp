@@ -42,6 +42,7 @@
 #include "survey/DNmRuvex.h"
 #include "survey/UNmRuvex.h"
 #include "tests/support/backends.h"
+#include "tests/support/modulo_encuesta.h"
 #include "tests/support/recording_backend.h"
 
 namespace {
@@ -198,10 +199,7 @@ public:
         }
         if (!ok_) return;
         gStParEmp = "1";
-        TApplication& a = Application();
-        a.CreateForm(DtmNmRuvex);
-        a.CreateForm(DtmGnLibre);
-        a.CreateForm(FrmNmRuvex);
+        testing_support::CrearModuloEncuesta();
         // A server of the same session, its backend behind the recorder.
         servidor_ = ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas);
         grabadora_ = std::make_shared<Grabadora>(servidor_->backend());
@@ -211,17 +209,10 @@ public:
         Preparar(*FrmNmRuvex);
     }
     ~Sesion() {
-        using namespace tarvelproc;
-        TApplication& a = Application();
-        if (FrmNmRuvex) a.Free(FrmNmRuvex);
-        FrmNmRuvex = nullptr;
-        if (DtmGnLibre) a.Free(DtmGnLibre);
-        DtmGnLibre = nullptr;
-        if (DtmNmRuvex) a.Free(DtmNmRuvex);
-        DtmNmRuvex = nullptr;
+        testing_support::LiberarModuloEncuesta();
         for (const auto& m : mensajes_.Messages())
             std::fprintf(stderr, "message: %s\n", m.text.c_str());
-        ResetSessionGlobals();
+        tarvelproc::ResetSessionGlobals();
     }
     bool ok() const { return ok_; }
     Grabadora& grabadora() { return *grabadora_; }

@@ -14,6 +14,7 @@
 #include "platform/tarvelproc/session.h"
 #include "survey/DNmRuvex.h"
 #include "survey/UNmRuvex.h"
+#include "tests/support/modulo_encuesta.h"
 
 namespace bench_support {
 
@@ -24,10 +25,7 @@ inline std::shared_ptr<appserver::AppServer> CrearVentana(const std::string& db)
     gStAliasCnx = db;
     gStParUsu = "ADMIN";
     gStParEmp = "1";
-    TApplication& a = Application();
-    a.CreateForm(DtmNmRuvex);
-    a.CreateForm(DtmGnLibre);
-    a.CreateForm(FrmNmRuvex);
+    testing_support::CrearModuloEncuesta();
     // The window reaches its server through the remote interface only.
     auto servidor = ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas);
     FrmNmRuvex->DCOMCnction.SetServer(servidor);
@@ -37,13 +35,7 @@ inline std::shared_ptr<appserver::AppServer> CrearVentana(const std::string& db)
 }
 
 inline void LiberarVentana() {
-    tarvelproc::TApplication& a = tarvelproc::Application();
-    a.Free(FrmNmRuvex);
-    FrmNmRuvex = nullptr;
-    a.Free(DtmGnLibre);
-    DtmGnLibre = nullptr;
-    a.Free(DtmNmRuvex);
-    DtmNmRuvex = nullptr;
+    testing_support::LiberarModuloEncuesta();
 }
 
 } // namespace bench_support

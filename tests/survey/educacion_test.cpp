@@ -164,16 +164,8 @@ protected:
         using namespace tarvelproc;
         ResetSessionGlobals();
         rtl::ResetFormatSettings();
-        gStProtocolo = "sqlite";
-        gStAliasCnx = ventanaDb_.path();
-        gStParUsu = "USR";
-        gStParPas = "clave";
-        gStParEmp = "1";
-        TApplication& app = Application();
-        app.CreateForm(DtmNmRuvex);
-        app.CreateForm(DtmGnLibre);
-        app.CreateForm(FrmNmRuvex);
-        f = FrmNmRuvex;
+        testing_support::SesionDePrueba(ventanaDb_.path());
+        f = testing_support::CrearModuloEncuesta();
         f->show();
         QApplication::processEvents();
         ASSERT_EQ(f->gStCodEmpr, "1");
@@ -183,15 +175,8 @@ protected:
     }
 
     void TearDown() override {
-        using namespace tarvelproc;
-        TApplication& app = Application();
-        if (FrmNmRuvex) app.Free(FrmNmRuvex);
-        FrmNmRuvex = nullptr;
-        if (DtmGnLibre) app.Free(DtmGnLibre);
-        DtmGnLibre = nullptr;
-        if (DtmNmRuvex) app.Free(DtmNmRuvex);
-        DtmNmRuvex = nullptr;
-        ResetSessionGlobals();
+        testing_support::LiberarModuloEncuesta();
+        tarvelproc::ResetSessionGlobals();
         rtl::ResetFormatSettings();
     }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/messages.h"
 #include "survey/DNmRuvex.h"
 #include "survey/UNmRuvex.h"
+#include "tests/support/modulo_encuesta.h"
 #include "tests/support/schemadb.h"
 
 namespace testing_support {
@@ -46,6 +47,16 @@ inline const std::vector<std::string>& FilasVentana() {
     return rows;
 }
 
+// The session the tests open: the user USR of company 1 on this SQLite file.
+inline void SesionDePrueba(const std::string& archivo) {
+    using namespace tarvelproc;
+    gStProtocolo = "sqlite";
+    gStAliasCnx = archivo;
+    gStParUsu = "USR";
+    gStParPas = "clave";
+    gStParEmp = "1";
+}
+
 class VentanaTest : public ::testing::Test {
 protected:
     VentanaTest() : db_(FilasVentana()), mensajes_(ui::mrOk) {}
@@ -53,16 +64,8 @@ protected:
     void SetUp() override {
         using namespace tarvelproc;
         ResetSessionGlobals();
-        gStProtocolo = "sqlite";
-        gStAliasCnx = db_.path();
-        gStParUsu = "USR";
-        gStParPas = "clave";
-        gStParEmp = "1";
-        TApplication& app = Application();
-        app.CreateForm(DtmNmRuvex);
-        app.CreateForm(DtmGnLibre);
-        app.CreateForm(FrmNmRuvex);
-        f = FrmNmRuvex;
+        SesionDePrueba(db_.path());
+        f = CrearModuloEncuesta();
         // The form reaches its server through the remote interface only; the
         // test keeps a server of the same session of its own, to count the
         // requests and to stand in for server methods.
@@ -76,13 +79,7 @@ protected:
     void TearDown() override {
         using namespace tarvelproc;
         TFrmNmRuvex::Capturador = capturadorOriginal_;
-        TApplication& app = Application();
-        if (FrmNmRuvex) app.Free(FrmNmRuvex);
-        FrmNmRuvex = nullptr;
-        if (DtmGnLibre) app.Free(DtmGnLibre);
-        DtmGnLibre = nullptr;
-        if (DtmNmRuvex) app.Free(DtmNmRuvex);
-        DtmNmRuvex = nullptr;
+        LiberarModuloEncuesta();
         ResetSessionGlobals();
     }
 
