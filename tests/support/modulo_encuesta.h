@@ -3,7 +3,12 @@
 // created in the order the module creates them, on the session the globals
 // name, and their release. Which server the window reaches, and when it first
 // shows, stays with each caller: that is where the fixtures differ.
+#include <memory>
+
 #include "common/UGnLibre.h"
+#include "platform/appserver/appserver.h"
+#include "platform/data/remote.h"
+#include "platform/sql/backend.h"
 #include "platform/tarvelproc/application.h"
 #include "survey/DNmRuvex.h"
 #include "survey/UNmRuvex.h"
@@ -30,5 +35,24 @@ inline void LiberarModuloEncuesta() {
     if (DtmNmRuvex) app.Free(DtmNmRuvex);
     DtmNmRuvex = nullptr;
 }
+
+// The data module and the general library as plain objects, without the
+// window, over a server of this backend. The library stands as the module's
+// own (the data module looks places up through it) while this lives.
+struct ModuloDeDatos {
+    explicit ModuloDeDatos(std::shared_ptr<sql::Backend> backend)
+        : server(std::make_shared<appserver::AppServer>(std::move(backend))), conn(server) {
+        DtmGnLibre = &lib;
+        dtm.ResolverConexion(&conn);
+    }
+    ~ModuloDeDatos() { DtmGnLibre = nullptr; }
+    ModuloDeDatos(const ModuloDeDatos&) = delete;
+    ModuloDeDatos& operator=(const ModuloDeDatos&) = delete;
+
+    std::shared_ptr<appserver::AppServer> server;
+    data::SDCOMConnection conn;
+    TDtmGnLibre lib;
+    TDtmNmRuvex dtm;
+};
 
 } // namespace testing_support

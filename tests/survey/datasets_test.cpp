@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "survey/DNmRuvex.h"
 #include "tests/support/backend_suite.h"
+#include "tests/support/modulo_encuesta.h"
 #include "tests/support/schema_backends.h"
 
 using rtl::Variant;
@@ -134,12 +135,9 @@ TEST_P(SurveyLocation, DepartmentAndMunicipalityNamesAreCalculated) {
             "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
             "VALUES (3, NULL, 169, 76, 892, 0)",
         });
-    auto server = std::make_shared<appserver::AppServer>(db->OpenReadOnly());
-    data::SDCOMConnection conn(server);
-    TDtmGnLibre lib;
-    DtmGnLibre = &lib;
-    TDtmNmRuvex dtm;
-    dtm.ResolverConexion(&conn);
+    testing_support::ModuloDeDatos modulo(db->OpenReadOnly());
+    TDtmGnLibre& lib = modulo.lib;
+    TDtmNmRuvex& dtm = modulo.dtm;
     lib.ReConsultar(dtm.QryNmParss, {Variant("1")});
     EXPECT_EQ(dtm.QryNmParss.FieldByName("DtfNmbDpto").AsString(), "BOGOTÁ, D.C.");
     EXPECT_EQ(dtm.QryNmParss.FieldByName("DtfNmbMpio").AsString(), "BOGOTÁ, D.C.");
@@ -150,7 +148,6 @@ TEST_P(SurveyLocation, DepartmentAndMunicipalityNamesAreCalculated) {
     lib.ReConsultar(dtm.QryNmParss, {Variant("2")});
     EXPECT_TRUE(dtm.QryNmParss.Active());
     EXPECT_TRUE(dtm.QryNmParss.IsEmpty());
-    DtmGnLibre = nullptr;
 }
 
 TARVEL_BACKEND_SUITE(SurveyLocation);

@@ -11,6 +11,7 @@
 #include "platform/report/report.h"
 #include "platform/rtl/exceptions.h"
 #include "survey/DNmRuvex.h"
+#include "tests/support/modulo_encuesta.h"
 #include "tests/support/schemadb.h"
 
 using rtl::Variant;
@@ -60,12 +61,9 @@ TEST(SurveyReportDatasets, HeaderAndUnknownMunicipalityPrintThroughTheReportData
         "INSERT INTO nm_parss (COD_EMPR, fax_empr, cod_pais, cod_dpto, cod_mpio, COD_LOCA) "
         "VALUES (3, NULL, 169, 76, 892, 0)",
     });
-    auto server = std::make_shared<appserver::AppServer>(sql::OpenSqlite(db.path(), true));
-    data::SDCOMConnection conn(server);
-    TDtmGnLibre lib;
-    DtmGnLibre = &lib;
-    TDtmNmRuvex dtm;
-    dtm.ResolverConexion(&conn);
+    testing_support::ModuloDeDatos modulo(sql::OpenSqlite(db.path(), true));
+    TDtmGnLibre& lib = modulo.lib;
+    TDtmNmRuvex& dtm = modulo.dtm;
     lib.ReConsultar(dtm.QryGnEmpre, {Variant("3")});
     lib.ReConsultar(dtm.QryNmParss, {Variant("3")});
 
@@ -90,7 +88,6 @@ TEST(SurveyReportDatasets, HeaderAndUnknownMunicipalityPrintThroughTheReportData
     // Printing leaves the datasets open where they stood.
     EXPECT_TRUE(dtm.QryGnEmpre.Active());
     EXPECT_TRUE(dtm.QryNmParss.Active());
-    DtmGnLibre = nullptr;
 }
 
 TEST(SurveyReportDatasets, TheLocationOffersOnlyItsDeclaredFields) {
