@@ -19,8 +19,8 @@
 #include "platform/appserver/appserver.h"
 #include "platform/data/remote.h"
 #include "tests/support/backends.h"
+#include "tests/support/consulta_cargo.h"
 
-using data::FieldType;
 using rtl::Variant;
 
 namespace {
@@ -44,13 +44,7 @@ void BM_ProviderRoundTrip(benchmark::State& state, const std::string& backend) {
     data::SDCOMConnection conn;
     conn.SetServer(server);
     data::SClientDataSet q;
-    q.Name = "QryNmCarelDi";
-    q.RemoteServer = &conn;
-    q.ProviderName = "DtsPNmCarelDi";
-    q.SetSQL({" SELECT COD_CARE, NOM_CARE FROM NM_CAREL ", "  WHERE COD_EMPR  =:COD_EMPR",
-              "    AND COD_CARE     =:COD_CARE"});
-    q.Params.Add("COD_EMPR", FieldType::SmallInt).SetValue(Variant(int16_t(1)));
-    q.Params.Add("COD_CARE", FieldType::String).SetValue(Variant(""));
+    testing_support::ConsultaDeCargo(q, conn, 1);
     int i = 0;
     for (auto _ : state) {
         q.Close();

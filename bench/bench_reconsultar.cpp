@@ -8,9 +8,9 @@
 
 #include "common/UGnLibre.h"
 #include "platform/appserver/appserver.h"
+#include "tests/support/consulta_cargo.h"
 #include "tests/support/testdb.h"
 
-using data::FieldType;
 using rtl::Variant;
 
 namespace {
@@ -39,13 +39,7 @@ struct Fixture {
         }
         server = std::make_shared<appserver::AppServer>(sql::OpenSqlite(path, true));
         conn.SetServer(server);
-        q.Name = "QryNmCarelDi";
-        q.RemoteServer = &conn;
-        q.ProviderName = "DtsPNmCarelDi";
-        q.SetSQL({" SELECT COD_CARE, NOM_CARE FROM NM_CAREL ", "  WHERE COD_EMPR  =:COD_EMPR",
-                  "    AND COD_CARE     =:COD_CARE"});
-        q.Params.Add("COD_EMPR", FieldType::SmallInt).SetValue(Variant(int16_t(0)));
-        q.Params.Add("COD_CARE", FieldType::String).SetValue(Variant(""));
+        testing_support::ConsultaDeCargo(q, conn, 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
+#include "tests/support/consulta_cargo.h"
 
 using data::FieldType;
 using data::SClientDataSet;
@@ -179,13 +180,7 @@ TEST_P(ReConsultarTest, MoreValuesThanParametersIsAListIndexError) {
 
 TEST_P(ReConsultarTest, QuotedCodeIsLookedUpAsData) {
     SClientDataSet carel;
-    carel.Name = "QryNmCarelDi";
-    carel.RemoteServer = &conn;
-    carel.ProviderName = "DtsPNmCarelDi";
-    carel.SetSQL({" SELECT COD_CARE, NOM_CARE FROM NM_CAREL ", "  WHERE COD_EMPR  =:COD_EMPR",
-                  "    AND COD_CARE     =:COD_CARE"});
-    carel.Params.Add("COD_EMPR", FieldType::SmallInt).SetValue(Variant(int16_t(0)));
-    carel.Params.Add("COD_CARE", FieldType::String).SetValue(Variant(""));
+    testing_support::ConsultaDeCargo(carel, conn, 0);
     lib.ReConsultar(carel, {Variant("1"), Variant("x' OR '1'='1")});
     EXPECT_TRUE(carel.Active());
     EXPECT_TRUE(carel.IsEmpty());
