@@ -294,7 +294,11 @@ CREATE INDEX ix_nm_decon_vari ON nm_decon (COD_EMPR, VAL_VARI);
 -- ---------------------------------------------------------------------------------------------
 
 -- Accumulated payroll values per contract, concept and accumulation date: val_acum pesos,
--- can_acum a quantity (hours of the extra-hours concepts), num_dias days.
+-- can_acum a quantity (hours of the extra-hours concepts), num_dias days. Each value belongs to
+-- a contract: the key tells PostgreSQL's planner that a contract brings all its lines (it would
+-- otherwise take employee and contract number for independent columns and expect about one line
+-- for every contract), so the cost figures read the prototype's concepts once instead of once
+-- for each payroll line.
 CREATE TABLE nm_acumu (
     cod_empr SMALLINT NOT NULL,
     cod_empl NUMERIC(15,0) NOT NULL,
@@ -307,7 +311,8 @@ CREATE TABLE nm_acumu (
     act_usua VARCHAR(8),
     act_hora TIMESTAMP,
     act_esta VARCHAR(1),
-    PRIMARY KEY (cod_empr, cod_empl, nro_cont, cod_conc, fec_acum)
+    PRIMARY KEY (cod_empr, cod_empl, nro_cont, cod_conc, fec_acum),
+    FOREIGN KEY (cod_empr, cod_empl, nro_cont) REFERENCES nm_contr (cod_empr, cod_empl, nro_cont)
 );
 
 -- Social-security lines (PILA): days and employer contributions to health, pension and

@@ -4,6 +4,7 @@
 // figures' own values are the figure tests'; their speed is the benchmark's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -121,6 +122,19 @@ std::string Falla(const std::vector<std::string>& plan, bool pg) {
     return {};
 }
 
+// The statements that bring thousands of payroll lines: PostgreSQL reads the
+// prototype's concepts once (a hash), not once for each line. It can, because
+// the lines' foreign key to the contracts tells it how many lines the
+// contracts bring; a few lines (apprentices' wages) may well be looked up one
+// by one.
+bool ConceptosPorLinea(const std::vector<std::string>& plan) {
+    for (const auto& paso : plan)
+        if (paso.find("Index Cond") != std::string::npos &&
+            paso.find("cod_conc = a.cod_conc") != std::string::npos)
+            return true;
+    return false;
+}
+
 TEST_P(FigurePlansTest, EveryPayrollFigureIsAnsweredFromIndexes) {
     TDtmNmRuvex& m = *DtmNmRuvex;
     const std::string admon = TDtmNmRuvex::ListaCargosAdmon();
@@ -151,6 +165,10 @@ TEST_P(FigurePlansTest, EveryPayrollFigureIsAnsweredFromIndexes) {
         for (const auto& paso : plan)
             todo += "\n  " + paso;
         EXPECT_EQ(Falla(plan, pg), "") << s.origin << ":" << todo;
+        const std::string muchas[] = {"CalcularCosto I", "CalcularCosto X", "CalculaHoras"};
+        if (pg && std::find(std::begin(muchas), std::end(muchas), s.origin) != std::end(muchas)) {
+            EXPECT_FALSE(ConceptosPorLinea(plan)) << s.origin << ":" << todo;
+        }
     }
 }
 
