@@ -135,6 +135,17 @@ bool ConceptosPorLinea(const std::vector<std::string>& plan) {
     return false;
 }
 
+// A month's lines: PostgreSQL reads the company's lines of the month and
+// hashes the areas' contracts, instead of probing every contract the areas
+// ever had for a month in which most of them have no line.
+bool LineasPorContrato(const std::vector<std::string>& plan) {
+    for (const auto& paso : plan)
+        if (paso.find("Index Cond") != std::string::npos &&
+            paso.find("cod_empl = c.cod_empl") != std::string::npos)
+            return true;
+    return false;
+}
+
 TEST_P(FigurePlansTest, EveryPayrollFigureIsAnsweredFromIndexes) {
     TDtmNmRuvex& m = *DtmNmRuvex;
     const std::string admon = TDtmNmRuvex::ListaCargosAdmon();
@@ -168,6 +179,9 @@ TEST_P(FigurePlansTest, EveryPayrollFigureIsAnsweredFromIndexes) {
         const std::string muchas[] = {"CalcularCosto I", "CalcularCosto X", "CalculaHoras"};
         if (pg && std::find(std::begin(muchas), std::end(muchas), s.origin) != std::end(muchas)) {
             EXPECT_FALSE(ConceptosPorLinea(plan)) << s.origin << ":" << todo;
+        }
+        if (pg && s.origin == "CalculaHoras") {
+            EXPECT_FALSE(LineasPorContrato(plan)) << s.origin << ":" << todo;
         }
     }
 }
