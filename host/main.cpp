@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
     // the line comes once the window shows, or with the reason it did not.
     auto printSession = [&](const std::string& company) {
         std::printf("session: protocol %s, alias %s, user %s, company %s\n", o.protocol.c_str(),
-                    rtl::HidePasswords(host::Shown(o.alias)).c_str(), o.user.c_str(),
+                    host::Shown(rtl::HidePasswords(o.alias)).c_str(), o.user.c_str(),
                     company.c_str());
         std::fflush(stdout);
     };
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
                                pass.c_str(), company.c_str(), params.c_str(), version.c_str());
     } catch (const std::exception& e) {
         printSession(notChosen);
-        return Fail("loading the module failed: " + host::Shown(e.what()));
+        return Fail("loading the module failed: " + host::Shown(rtl::HidePasswords(e.what())));
     } catch (...) {
         printSession(notChosen);
         return Fail("loading the module failed with an unknown error");

@@ -177,6 +177,30 @@ const std::string* Attr(const XmlTag& t, const char* name) {
     return nullptr;
 }
 
+// A field's name as the attribute of a row. An attribute name cannot carry
+// entities, so a character that may not stand in an XML name is written as
+// "_xHHHH_" (and an "_" that would start such a sequence as "_x005F_"):
+// a field named "a b" or "x=\"1\" y" keeps the packet well-formed and cannot
+// add attributes of its own.
+std::string RowAttrName(const std::string& name) {
+    std::string r;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool letter = std::isalpha(c) || c >= 0x80;
+        const bool ok = i == 0 ? letter || c == '_'
+                               : letter || std::isdigit(c) || c == '_' || c == '-' || c == '.';
+        const bool startsEscape = c == '_' && i + 1 < name.size() && name[i + 1] == 'x';
+        if (ok && !startsEscape) {
+            r += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(c));
+            r += buf;
+        }
+    }
+    return r;
+}
+
 FieldType PacketType(const std::string& type, const std::string* subtype) {
     std::string t = rtl::LowerCase(type);
     if (t == "string" || t == "string.uni") return FieldType::String;
@@ -260,7 +284,7 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
             if (!inRows) throw refuse("row outside ROWDATA");
             std::vector<Variant> row(rs.columns.size(), Variant::Null());
             for (size_t c = 0; c < rs.columns.size(); ++c)
-                if (const std::string* v = Attr(t, rs.columns[c].name.c_str()))
+                if (const std::string* v = Attr(t, RowAttrName(rs.columns[c].name).c_str()))
                     row[c] = PacketValue(*v, rs.columns[c].type);
             rs.rows.push_back(std::move(row));
         }
@@ -274,30 +298,6 @@ void TClientDataSet::LoadFromXml(const std::string& packet) {
 }
 
 namespace {
-
-// A field's name as the attribute of a row. An attribute name cannot carry
-// entities, so a character that may not stand in an XML name is written as
-// "_xHHHH_" (and an "_" that would start such a sequence as "_x005F_"):
-// a field named "a b" or "x=\"1\" y" keeps the packet well-formed and cannot
-// add attributes of its own.
-std::string RowAttrName(const std::string& name) {
-    std::string r;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        const bool letter = std::isalpha(c) || c >= 0x80;
-        const bool ok = i == 0 ? letter || c == '_'
-                               : letter || std::isdigit(c) || c == '_' || c == '-' || c == '.';
-        const bool startsEscape = c == '_' && i + 1 < name.size() && name[i + 1] == 'x';
-        if (ok && !startsEscape) {
-            r += static_cast<char>(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(c));
-            r += buf;
-        }
-    }
-    return r;
-}
 
 // A stored value as the packet writes it, converted as the field would read it.
 std::string PacketText(const Variant& v, FieldType type) {

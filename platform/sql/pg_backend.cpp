@@ -530,6 +530,7 @@ private:
                     PQclear(kept);
                     TimedOut();
                 }
+                if (PQsocket(conn_) < 0) break; // no connection: PQgetResult says so
                 pollfd p{PQsocket(conn_), POLLIN, 0};
                 const int n = ::poll(&p, 1,
                                      static_cast<int>(std::min<long long>(

@@ -10,6 +10,7 @@
 #include "platform/report/preview_dialog.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/common/log_support.h"
+#include "tests/support/backend_suite.h"
 
 using rtl::Variant;
 
@@ -207,7 +208,6 @@ TEST_P(RptErroresTest, TheCallbackAnswersItsOwnNamesOnly) {
     EXPECT_EQ(v.ToString(), "Reporte Errores");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RptErroresTest,
-                         ::testing::ValuesIn(testing_support::TestBackends()));
+TARVEL_BACKEND_SUITE(RptErroresTest);
 
 } // namespace

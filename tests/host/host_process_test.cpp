@@ -308,14 +308,18 @@ TEST(HostProcess, HostileScriptsFailWithTheirLine) {
 // An alias written as a connection URI may hold a password: neither the session line nor an
 // error shows it.
 TEST(HostProcess, AnAliasHoldingAPasswordIsNeverEchoed) {
-    const QString alias = "postgresql://ana:secreto-uri@127.0.0.1:1/nomina?password=secreto-q";
-    for (const QStringList& extra :
-         {QStringList{}, QStringList{"--protocol", "postgresql", "--server", "127.0.0.1:1"}}) {
-        const Result r = RunHost(QStringList{"--alias", alias} + extra);
-        EXPECT_EQ(r.code, 1);
-        const QString all = r.out + r.errLines.join('\n');
-        EXPECT_TRUE(all.contains("postgresql://ana:***@")) << all.toStdString();
-        EXPECT_FALSE(all.contains("secreto")) << all.toStdString();
+    // The second password is longer than the part of a text a message shows.
+    for (const QString& alias :
+         {QString("postgresql://ana:secreto-uri@127.0.0.1:1/nomina?password=secreto-q"),
+          "postgresql://ana:secreto" + QString(300, 'x') + "@127.0.0.1:1/nomina"}) {
+        for (const QStringList& extra :
+             {QStringList{}, QStringList{"--protocol", "postgresql", "--server", "127.0.0.1:1"}}) {
+            const Result r = RunHost(QStringList{"--alias", alias} + extra);
+            EXPECT_EQ(r.code, 1);
+            const QString all = r.out + r.errLines.join('\n');
+            EXPECT_TRUE(all.contains("postgresql://ana:***@")) << all.toStdString();
+            EXPECT_FALSE(all.contains("secreto")) << all.toStdString();
+        }
     }
 }
 

@@ -277,6 +277,13 @@ TEST(ClientDataSet, SavedPacketEscapesFieldNames) {
                                      << packet;
         EXPECT_EQ(fieldAttrs["attrname"], c.name);
         EXPECT_EQ(rowAttrs, (std::map<std::string, std::string>{{c.rowAttr, "v&\"<"}})) << c.name;
+
+        // Read back, the field keeps its name and its value.
+        TClientDataSet back;
+        back.LoadFromXml(packet);
+        ASSERT_EQ(back.FieldCount(), 1) << c.name;
+        EXPECT_EQ(back.Fields(0).FieldName(), c.name);
+        EXPECT_EQ(back.Fields(0).AsString(), "v&\"<") << c.name;
     }
 }
 
