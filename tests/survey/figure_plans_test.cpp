@@ -122,26 +122,19 @@ std::string Falla(const std::vector<std::string>& plan, bool pg) {
     return {};
 }
 
-// The statements that bring thousands of payroll lines: PostgreSQL reads the
-// prototype's concepts once (a hash), not once for each line. It can, because
-// the lines' foreign key to the contracts tells it how many lines the
-// contracts bring; a few lines (apprentices' wages) may well be looked up one
-// by one.
-bool ConceptosPorLinea(const std::vector<std::string>& plan) {
+// Whether PostgreSQL looks a table up by an index once for each row of
+// another, with this join condition. The statements that bring thousands of
+// payroll lines read the prototype's concepts once (a hash), not once for
+// each line ("cod_conc = a.cod_conc"): the lines' foreign key to the
+// contracts tells the planner how many lines the contracts bring; a few lines
+// (apprentices' wages) may well be looked up one by one. A month's statements
+// read the company's lines of the month and hash the areas' contracts, instead
+// of probing every contract the areas ever had ("cod_empl = c.cod_empl") for
+// a month in which most of them have no line.
+bool SondeaPor(const std::vector<std::string>& plan, const std::string& condicion) {
     for (const auto& paso : plan)
         if (paso.find("Index Cond") != std::string::npos &&
-            paso.find("cod_conc = a.cod_conc") != std::string::npos)
-            return true;
-    return false;
-}
-
-// A month's lines: PostgreSQL reads the company's lines of the month and
-// hashes the areas' contracts, instead of probing every contract the areas
-// ever had for a month in which most of them have no line.
-bool LineasPorContrato(const std::vector<std::string>& plan) {
-    for (const auto& paso : plan)
-        if (paso.find("Index Cond") != std::string::npos &&
-            paso.find("cod_empl = c.cod_empl") != std::string::npos)
+            paso.find(condicion) != std::string::npos)
             return true;
     return false;
 }
@@ -178,10 +171,10 @@ TEST_P(FigurePlansTest, EveryPayrollFigureIsAnsweredFromIndexes) {
         EXPECT_EQ(Falla(plan, pg), "") << s.origin << ":" << todo;
         const std::string muchas[] = {"CalcularCosto I", "CalcularCosto X", "CalculaHoras"};
         if (pg && std::find(std::begin(muchas), std::end(muchas), s.origin) != std::end(muchas)) {
-            EXPECT_FALSE(ConceptosPorLinea(plan)) << s.origin << ":" << todo;
+            EXPECT_FALSE(SondeaPor(plan, "cod_conc = a.cod_conc")) << s.origin << ":" << todo;
         }
         if (pg && s.origin == "CalculaHoras") {
-            EXPECT_FALSE(LineasPorContrato(plan)) << s.origin << ":" << todo;
+            EXPECT_FALSE(SondeaPor(plan, "cod_empl = c.cod_empl")) << s.origin << ":" << todo;
         }
     }
 }
