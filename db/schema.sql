@@ -294,7 +294,11 @@ CREATE INDEX ix_nm_decon_vari ON nm_decon (COD_EMPR, VAL_VARI);
 -- ---------------------------------------------------------------------------------------------
 
 -- Accumulated payroll values per contract, concept and accumulation date: val_acum pesos,
--- can_acum a quantity (hours of the extra-hours concepts), num_dias days.
+-- can_acum a quantity (hours of the extra-hours concepts), num_dias days. Each value belongs to
+-- a contract: the key tells PostgreSQL's planner that a contract brings all its lines (it would
+-- otherwise take employee and contract number for independent columns and expect about one line
+-- for every contract), so the cost figures read the prototype's concepts once instead of once
+-- for each payroll line.
 CREATE TABLE nm_acumu (
     cod_empr SMALLINT NOT NULL,
     cod_empl NUMERIC(15,0) NOT NULL,
@@ -307,7 +311,8 @@ CREATE TABLE nm_acumu (
     act_usua VARCHAR(8),
     act_hora TIMESTAMP,
     act_esta VARCHAR(1),
-    PRIMARY KEY (cod_empr, cod_empl, nro_cont, cod_conc, fec_acum)
+    PRIMARY KEY (cod_empr, cod_empl, nro_cont, cod_conc, fec_acum),
+    FOREIGN KEY (cod_empr, cod_empl, nro_cont) REFERENCES nm_contr (cod_empr, cod_empl, nro_cont)
 );
 
 -- Social-security lines (PILA): days and employer contributions to health, pension and
@@ -450,6 +455,19 @@ CREATE INDEX ix_nm_propa_contr ON nm_propa
 CREATE INDEX ix_nm_contr_window ON nm_contr (cod_empr, fec_deja, fec_ingr, tip_cont, cod_empl);
 CREATE INDEX ix_bi_emple_figures ON bi_emple
     (cod_empr, cod_empl, for_acad, sex_empl, nac_iona, tit_obte);
+-- A month's statements find few lines among the many contracts of their areas (history
+-- included): reading the company's lines of the month first and hashing the contracts is
+-- cheaper. Only a planner that knows how many lines a window holds may choose this path, so the
+-- indexes are partial: PostgreSQL proves a statement's window lies inside the index condition
+-- and weighs the month against the year from its date histogram; SQLite, which would take a
+-- month's window for a year's and pick these indexes for the annual statements too, uses a
+-- partial index only when the statement repeats its condition, and keeps its plans.
+CREATE INDEX ix_nm_acumu_window ON nm_acumu
+    (cod_empr, fec_acum, cod_empl, nro_cont, cod_conc, val_acum, can_acum, num_dias)
+    WHERE fec_acum > '1900-01-01';
+CREATE INDEX ix_nm_autol_window ON nm_autol
+    (cod_empr, fec_proc, tip_plan, cod_empl, nro_cont, dia_arps, csa_patr, cop_patr, car_patr)
+    WHERE fec_proc > '1900-01-01';
 
 -- ---------------------------------------------------------------------------------------------
 -- Suite tables of the general library: programs, logs, flags, counters

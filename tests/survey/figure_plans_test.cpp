@@ -4,6 +4,7 @@
 // figures' own values are the figure tests'; their speed is the benchmark's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -121,6 +122,23 @@ std::string Falla(const std::vector<std::string>& plan, bool pg) {
     return {};
 }
 
+// Whether PostgreSQL looks a table up by an index once for each row of
+// another, with this join condition. The statements that bring thousands of
+// payroll lines read the prototype's concepts once (a hash), not once for
+// each line ("cod_conc = a.cod_conc"): the lines' foreign key to the
+// contracts tells the planner how many lines the contracts bring; a few lines
+// (apprentices' wages) may well be looked up one by one. A month's statements
+// read the company's lines of the month and hash the areas' contracts, instead
+// of probing every contract the areas ever had ("cod_empl = c.cod_empl") for
+// a month in which most of them have no line.
+bool SondeaPor(const std::vector<std::string>& plan, const std::string& condicion) {
+    for (const auto& paso : plan)
+        if (paso.find("Index Cond") != std::string::npos &&
+            paso.find(condicion) != std::string::npos)
+            return true;
+    return false;
+}
+
 TEST_P(FigurePlansTest, EveryPayrollFigureIsAnsweredFromIndexes) {
     TDtmNmRuvex& m = *DtmNmRuvex;
     const std::string admon = TDtmNmRuvex::ListaCargosAdmon();
@@ -151,6 +169,13 @@ TEST_P(FigurePlansTest, EveryPayrollFigureIsAnsweredFromIndexes) {
         for (const auto& paso : plan)
             todo += "\n  " + paso;
         EXPECT_EQ(Falla(plan, pg), "") << s.origin << ":" << todo;
+        const std::string muchas[] = {"CalcularCosto I", "CalcularCosto X", "CalculaHoras"};
+        if (pg && std::find(std::begin(muchas), std::end(muchas), s.origin) != std::end(muchas)) {
+            EXPECT_FALSE(SondeaPor(plan, "cod_conc = a.cod_conc")) << s.origin << ":" << todo;
+        }
+        if (pg && s.origin == "CalculaHoras") {
+            EXPECT_FALSE(SondeaPor(plan, "cod_empl = c.cod_empl")) << s.origin << ":" << todo;
+        }
     }
 }
 
