@@ -2,7 +2,6 @@
 // flag file and one GN_DLOGF row per flag, numbered by the per-company
 // counters of GN_CORMT that GenerarRMT hands out.
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -11,19 +10,12 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/sqltext.h"
 
 using data::FieldType;
 using rtl::Variant;
 
 namespace {
-
-// Names that go into a statement's text: letters, digits and underscores.
-bool EsIdentificador(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-    return true;
-}
 
 void Parametro(data::SQuery& q, const char* nombre, FieldType tipo, const Variant& valor) {
     data::TParam& p = q.Params.ParamByName(nombre);
@@ -106,9 +98,9 @@ int32_t TDtmGnLibre::GenerarRMT(const Variant& pDataIn) {
     const int16_t empresa = static_cast<int16_t>(pDataIn[0].ToInt());
     const std::string tabla = pDataIn[1].ToString();
     const std::string columna = pDataIn[2].ToString();
-    if (!EsIdentificador(tabla))
+    if (!sql::IsIdentifier(tabla))
         throw rtl::Exception("GenerarRMT: nombre de tabla no válido: " + tabla);
-    if (!EsIdentificador(columna))
+    if (!sql::IsIdentifier(columna))
         throw rtl::Exception("GenerarRMT: nombre de columna no válido: " + columna);
 
     data::SQuery q("QryGenerarRMT");

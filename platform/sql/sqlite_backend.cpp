@@ -268,7 +268,7 @@ public:
     }
 
     void BeginExclusive(const std::string&) override {
-        if (readOnly_) throw EDatabaseError(kReadOnly);
+        if (readOnly_) throw EDatabaseError(kReadOnlyRefusal);
         // IMMEDIATE takes the file's write lock at once: a second writer
         // waits here (busy timeout) instead of failing at its first write
         // after both have read the same counter.
@@ -281,9 +281,6 @@ public:
     }
 
 private:
-    static constexpr const char* kReadOnly =
-        "The connection is read-only: statements that write are refused";
-
     // The connection's own statements (its transactions) pass the
     // authorizer; statements that arrive from outside never do.
     template <class Fn> void Internal(Fn fn) {
@@ -352,8 +349,6 @@ private:
             sqlite3_clear_bindings(it->second.stmt);
             return it->second;
         }
-        if (HasSeveralStatements(sql))
-            throw EDatabaseError("Only one statement may be sent at a time");
         ParsedStatement ps = ParseNamedParams(sql, PlaceholderStyle::Question);
         Prepared p;
         const char* tail = nullptr;
@@ -370,9 +365,13 @@ private:
             throw EDatabaseError(sqlite3_errmsg(db_));
         }
         if (!p.stmt) throw EDatabaseError("Empty statement");
+        if (!OnlyBlanksAfter(tail)) {
+            sqlite3_finalize(p.stmt);
+            throw EDatabaseError("Only one statement may be sent at a time");
+        }
         if (readOnly_ && !sqlite3_stmt_readonly(p.stmt)) {
             sqlite3_finalize(p.stmt);
-            throw EDatabaseError(kReadOnly);
+            throw EDatabaseError(kReadOnlyRefusal);
         }
         p.names = std::move(ps.names);
         if (cache_.size() >= 256) {
@@ -381,6 +380,17 @@ private:
             cache_.clear();
         }
         return cache_.emplace(sql, std::move(p)).first->second;
+    }
+
+    // Whether SQLite itself finds nothing but blanks and comments in the rest
+    // of a text after its first statement (the tail of sqlite3_prepare_v2):
+    // a second statement, or anything it cannot read, refuses the whole text.
+    bool OnlyBlanksAfter(const char* tail) {
+        if (!tail || !*tail) return true;
+        sqlite3_stmt* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, tail, -1, &next, nullptr);
+        sqlite3_finalize(next);
+        return rc == SQLITE_OK && next == nullptr;
     }
 
     void Bind(Prepared& p, const std::vector<BoundParam>& params) {
