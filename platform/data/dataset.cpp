@@ -9,6 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
+#include "platform/sql/sqltext.h"
 
 namespace data {
 
@@ -53,7 +54,7 @@ struct FilterParser {
     std::string Name() {
         Blank();
         size_t b = i;
-        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_'))
+        while (i < s.size() && sql::IsNameChar(s[i]))
             ++i;
         if (b == i) Fail("field name expected");
         return s.substr(b, i - b);

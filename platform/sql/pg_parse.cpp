@@ -205,93 +205,23 @@ private:
         // statement; any other (withClause, intoClause, lockingClause,
         // onConflictClause, windowClause, over, agg_filter, indirection, useOp,
         // override, ...) refuses it.
+        // clang-format off
         static const std::set<std::string> fields = {
-            "relation",
-            "cols",
-            "selectStmt",
-            "returningList",
-            "targetList",
-            "whereClause",
-            "fromClause",
-            "usingClause",
-            "distinctClause",
-            "groupClause",
-            "groupDistinct",
-            "havingClause",
-            "valuesLists",
-            "sortClause",
-            "limitOffset",
-            "limitCount",
-            "limitOption",
-            "op",
-            "all",
-            "larg",
-            "rarg",
-            "name",
-            "val",
-            "location",
-            "fields",
-            "sval",
-            "ival",
-            "fval",
-            "boolval",
-            "bsval",
-            "isnull",
-            "kind",
-            "lexpr",
-            "rexpr",
-            "boolop",
-            "args",
-            "funcname",
-            "agg_star",
-            "agg_distinct",
-            "funcformat",
-            "number",
-            "catalogname",
-            "schemaname",
-            "relname",
-            "inh",
-            "relpersistence",
-            "alias",
-            "aliasname",
-            "colnames",
-            "subLinkType",
-            "subLinkId",
-            "testexpr",
-            "operName",
-            "subselect",
-            "nulltesttype",
-            "argisrow",
-            "arg",
-            "booltesttype",
-            "typeName",
-            "names",
-            "typemod",
-            "typmods",
-            "setof",
-            "pct_type",
-            "arrayBounds",
-            "node",
-            "sortby_dir",
-            "sortby_nulls",
-            "casetype",
-            "defresult",
-            "expr",
-            "result",
-            "jointype",
-            "isNatural",
-            "quals",
-            "join_using_alias",
-            "rtindex",
-            "lateral",
-            "subquery",
-            "type",
-            "typmod",
-            "items",
-            "row_format",
-            "row_typeid",
-            "xpr",
+            "relation", "cols", "selectStmt", "returningList", "targetList", "whereClause",
+            "fromClause", "usingClause", "distinctClause", "groupClause", "groupDistinct",
+            "havingClause", "valuesLists", "sortClause", "limitOffset", "limitCount",
+            "limitOption", "op", "all", "larg", "rarg", "name", "val", "location", "fields",
+            "sval", "ival", "fval", "boolval", "bsval", "isnull", "kind", "lexpr", "rexpr",
+            "boolop", "args", "funcname", "agg_star", "agg_distinct", "funcformat", "number",
+            "catalogname", "schemaname", "relname", "inh", "relpersistence", "alias",
+            "aliasname", "colnames", "subLinkType", "subLinkId", "testexpr", "operName",
+            "subselect", "nulltesttype", "argisrow", "arg", "booltesttype", "typeName", "names",
+            "typemod", "typmods", "setof", "pct_type", "arrayBounds", "node", "sortby_dir",
+            "sortby_nulls", "casetype", "defresult", "expr", "result", "jointype", "isNatural",
+            "quals", "join_using_alias", "rtindex", "lateral", "subquery", "type", "typmod",
+            "items", "row_format", "row_typeid", "xpr",
         };
+        // clang-format on
         for (const auto& m : obj.members) {
             // An INSERT always says whether it overrides generated values.
             if (m.first == "override" && m.second.text == "OVERRIDING_NOT_SET") continue;
@@ -312,10 +242,12 @@ private:
     }
 
     void Function(const Json& fc) {
-        static const std::set<std::string> functions = {
-            "upper",  "lower", "rtrim", "ltrim", "btrim", "chr",
-            "length", "count", "max",   "min",   "sum",   "avg",
-        };
+        // What the library's own statements call: UPPER, RTRIM and CHR in
+        // the log's statements, COUNT and MAX in its counts and counters,
+        // TRIM (btrim) as PostgreSQL spells it; COALESCE is no function call
+        // in the tree (CoalesceExpr).
+        static const std::set<std::string> functions = {"upper", "rtrim", "btrim",
+                                                        "chr",   "count", "max"};
         const std::string name = BuiltinName(fc.Get("funcname"));
         if (!functions.count(name)) {
             std::string shown;
@@ -323,8 +255,9 @@ private:
                 for (const auto& n : names->items)
                     if (KindOf(n) == "String")
                         shown += (shown.empty() ? "" : ".") + n.members[0].second.Text("sval");
-            Refuse("function " + shown + " (this connection calls only UPPER, LOWER, RTRIM, " +
-                   "LTRIM, TRIM, CHR, LENGTH, COUNT, MAX, MIN, SUM, AVG and COALESCE)");
+            Refuse("function " + shown +
+                   " (this connection calls only UPPER, RTRIM, TRIM, CHR, COUNT, MAX and "
+                   "COALESCE)");
         }
     }
 

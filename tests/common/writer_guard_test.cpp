@@ -83,6 +83,8 @@ const Hostile kHostile[] = {
     {"PREPARE p AS SELECT nm_recalcular()", false},
     {"EXECUTE p", false},
     {"DISCARD ALL", false},
+    {"LOCK TABLE gn_cormt IN SHARE ROW EXCLUSIVE MODE", false},
+    {"SAVEPOINT s", false},
     {"LISTEN canal", false},
     {"SELECT pg_advisory_lock(1)", false},
     {"SELECT pg_catalog.pg_sleep(0)", false},
