@@ -266,6 +266,22 @@ TEST_P(BanderasTest, InvalidNamesAreRefusedBeforeAnyStatement) {
     EXPECT_EQ(lib.GenerarRMT(Pedido(1, "GN_DLOGF", "RMT_FLAG")), 1);
 }
 
+// GN_CORMT keeps table names of up to 30 characters: a longer one is
+// refused on both backends before any statement, not stored on SQLite only.
+TEST_P(BanderasTest, ATableNameLongerThanTheCounterTableHoldsIsRefused) {
+    const std::string tabla = "gn_tabla_con_un_nombre_de_31_ch";
+    ASSERT_EQ(tabla.size(), 31u);
+    db->OpenReadWrite()->Execute("CREATE TABLE " + tabla + " (COD_EMPR INTEGER, RMT_X INTEGER)",
+                                 {});
+    try {
+        lib.GenerarRMT(Pedido(1, tabla, "RMT_X"));
+        ADD_FAILURE() << "numbered";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message(), "GenerarRMT: El nombre de la tabla tiene más de 30 caracteres.");
+    }
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_cormt"), 0);
+}
+
 TEST_P(BanderasTest, FlagsAreLinesOfTheFileAndConsecutiveRows) {
     FlagsHasta15();
     Iniciar();
