@@ -83,7 +83,14 @@ void TTextFile::Open(bool truncate, Kind kind) {
         flags |= O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK;
     else
         flags |= O_WRONLY | (truncate ? O_TRUNC : O_APPEND);
-    const int fd = ::open(name_.c_str(), flags, 0666);
+    int fd = ::open(name_.c_str(), flags, 0666);
+    bool readable = regularOnly;
+    if (fd < 0 && regularOnly && errno == EACCES) {
+        // A file this process may write but not read: without the check of
+        // its last byte.
+        fd = ::open(name_.c_str(), (flags & ~O_RDWR) | O_WRONLY, 0666);
+        readable = false;
+    }
     if (fd < 0) {
         const int err = errno;
         if (regularOnly && ::lstat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -107,7 +114,7 @@ void TTextFile::Open(bool truncate, Kind kind) {
     }
     fd_ = fd;
     regular_ = S_ISREG(st.st_mode);
-    readable_ = regularOnly;
+    readable_ = readable;
 }
 
 void TTextFile::Rewrite(Kind kind) {
