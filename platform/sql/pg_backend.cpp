@@ -1,7 +1,8 @@
 // PostgreSQL backend through libpq: the read-only connection of the
 // application server's providers and the writing connection of the general
 // library's log. The value codec is in pg_values, the statement cache in
-// pg_statement, the connection and its waiting in pg_connection.
+// pg_statement, the connection and its waiting in pg_connection, what the
+// guards make of a statement text (PostgreSQL's own grammar) in pg_parse.
 #include <cstdlib>
 #include <cstring>
 

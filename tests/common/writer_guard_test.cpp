@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "db/pg_schema.h"
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
@@ -180,8 +181,14 @@ protected:
     // What no statement of the writer may change, as text.
     std::string State() {
         std::string s;
-        for (const char* t : {"nm_contr", "nm_acumu", "gn_progr", "gn_empre"})
-            s += std::string(t) + ":\n" + Dump(*reader, std::string("SELECT * FROM ") + t);
+        // Every table of the payroll schema but the log tables, row by row.
+        for (const auto& t : db::SchemaTables()) {
+            const auto& log = sql::LogTables();
+            if (std::find_if(log.begin(), log.end(), [&](const std::string& l) {
+                    return rtl::SameText(l, t);
+                }) == log.end())
+                s += t + ":\n" + Dump(*reader, "SELECT * FROM " + t);
+        }
         if (!pg_) {
             s += Dump(*reader, "SELECT type, name, tbl_name, sql FROM sqlite_master");
             s += Dump(lib.DBGnLibre.Backend(), "SELECT type, name FROM sqlite_temp_master");
