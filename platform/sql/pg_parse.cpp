@@ -1,8 +1,10 @@
 #include "platform/sql/pg_parse.h"
 
 #include <pg_query.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <exception>
 #include <set>
 #include <utility>
 
@@ -311,8 +313,10 @@ private:
 
 } // namespace
 
-void CheckStatement(const std::string& sql, Guard guard, const std::vector<std::string>& writable,
-                    const std::string& schema) {
+namespace {
+
+void Check(const std::string& sql, Guard guard, const std::vector<std::string>& writable,
+           const std::string& schema) {
     Json tree;
     {
         ParseResult r(sql);
@@ -328,6 +332,48 @@ void CheckStatement(const std::string& sql, Guard guard, const std::vector<std::
     if (guard == Guard::ReadOnly && ChangesSession(KindOf(*stmt)))
         throw EDatabaseError(kReadOnlyRefusal);
     if (guard == Guard::Writer) WriterCheck(writable, schema).Statement(*stmt);
+}
+
+// Runs fn on a thread of its own whose stack holds `bytes`, and passes on
+// what it throws.
+template <class Fn> void OnStackOf(size_t bytes, Fn& fn) {
+    struct Job {
+        Fn* fn;
+        std::exception_ptr error;
+    } job{&fn, nullptr};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t thread;
+    const int rc = pthread_create(
+        &thread, &attr,
+        [](void* p) -> void* {
+            auto* j = static_cast<Job*>(p);
+            try {
+                (*j->fn)();
+            } catch (...) {
+                j->error = std::current_exception();
+            }
+            return nullptr;
+        },
+        &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) throw EDatabaseError("Statement refused: the text is too long to be read");
+    pthread_join(thread, nullptr);
+    if (job.error) std::rethrow_exception(job.error);
+}
+
+} // namespace
+
+void CheckStatement(const std::string& sql, Guard guard, const std::vector<std::string>& writable,
+                    const std::string& schema) {
+    auto check = [&] { Check(sql, guard, writable, schema); };
+    // The parser writes its tree, and the tree is read, by recursion as deep
+    // as the text nests ("1 || 1 || ..." nests once per operator): a long
+    // text is read on a stack in proportion to its length, so that no text
+    // can overflow the caller's (ParsesTextsThatNestDeeply).
+    if (sql.size() <= 8192) return check();
+    OnStackOf((size_t{8} << 20) + 1024 * sql.size(), check);
 }
 
 } // namespace sql::pg
