@@ -131,14 +131,16 @@ const std::string& KindOf(const Json& v) {
 }
 
 // The last element of a name list ([{"String": {"sval": "pg_catalog"}}, ...]),
-// lower-cased; "" when the list is qualified by another schema than pg_catalog.
+// as the server looks it up (the parser has lower-cased what was not quoted:
+// a quoted "UPPER" would be some other schema's function); "" when the list
+// is qualified by another schema than pg_catalog.
 std::string BuiltinName(const Json* names) {
     if (!names || names->kind != Json::Kind::Array || names->items.empty() ||
         names->items.size() > 2)
         return {};
     auto text = [](const Json& n) {
         const Json* s = KindOf(n) == "String" ? n.members[0].second.Get("sval") : nullptr;
-        return s ? rtl::LowerCase(s->text) : std::string();
+        return s ? s->text : std::string();
     };
     if (names->items.size() == 2 && text(names->items[0]) != "pg_catalog") return {};
     return text(names->items.back());

@@ -91,6 +91,7 @@ const Hostile kHostile[] = {
     {"SELECT pg_catalog.pg_sleep(0)", false},
     {"SELECT 1 FROM nm_contr WHERE cod_empl OPERATOR(public.=) 10", false},
     {"SELECT CAST(1 AS regclass)", true},
+    {"SELECT \"UPPER\"('x')", true},
     {"INSERT INTO gn_cormt VALUES (9, 'X', 1); SELECT nm_recalcular()", false},
     {"SELECT E'\\''; SET work_mem = '1MB' -- '", false},
     {"SELECT $$;$$; SET work_mem = '1MB'", false},
@@ -158,7 +159,15 @@ protected:
         server.reset();
         other_.reset();
         reader.reset();
-        db.reset(); // drops the database, and with it the login's rights there
+        {
+            // The login's rights in the test database go first, so that the
+            // login can go even if the database could not be dropped.
+            sql::PgConnectInfo info = info_;
+            info.user = EnvOr("TARVEL_PG_SUPERUSER", "postgres");
+            info.password.clear();
+            PgAdmin(info).Exec("DROP OWNED BY " + login_);
+        }
+        db.reset();
         Superuser().Exec("DROP ROLE IF EXISTS " + login_);
     }
 
