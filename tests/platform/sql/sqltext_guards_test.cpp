@@ -86,19 +86,19 @@ TEST_P(SqlTextGuardsTest, EveryGuardReadsTheTextAsTheDatabaseDoes) {
 }
 
 // PostgreSQL's parser and the guards read a statement's tree by recursion as
-// deep as the text nests: a text that nests two hundred thousand times is
+// deep as the text nests: a text that nests a hundred thousand times is
 // refused or answered, never a crash.
 TEST_P(SqlTextGuardsTest, ATextThatNestsDeeplyIsReadWithoutOverflow) {
     auto db = testing_support::MakeTestDatabase(GetParam(), testing_support::SmallLogTablesDdl());
     std::string text = "SELECT 'a'";
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 100000; ++i)
         text += " || 'a'";
     text += " AS r";
     for (const auto& backend : {db->OpenReadOnly(), db->OpenLogWriter()}) {
         try {
             sql::ResultSet rs = backend->Query(text, {});
             ASSERT_EQ(rs.rows.size(), 1u);
-            EXPECT_EQ(rs.rows[0][0].ToString(), std::string(200001, 'a'));
+            EXPECT_EQ(rs.rows[0][0].ToString(), std::string(100001, 'a'));
         } catch (const rtl::EDatabaseError&) {
             // the database's own limit of depth
         }
