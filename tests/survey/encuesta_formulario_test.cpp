@@ -535,7 +535,7 @@ TEST_F(FormularioEncuesta, AFailingVariableEndsTheRunWithItsMessage) {
         return nuevos;
     };
     EXPECT_EQ(aceptar(), std::vector<std::string>{});
-    EXPECT_EQ(previas, (std::vector<std::pair<std::string, int>>{{"frxReportEncuesta", 1}}));
+    EXPECT_EQ(previas, (std::vector<std::pair<std::string, int>>{{"Encuesta Anual Manufacturera", 1}}));
 
     struct Caso {
         ui::TEdit* celda;
@@ -556,7 +556,7 @@ TEST_F(FormularioEncuesta, AFailingVariableEndsTheRunWithItsMessage) {
         EXPECT_EQ(c.celda->Text(), c.texto);
         c.celda->SetText(antes);
         EXPECT_EQ(aceptar(), std::vector<std::string>{});
-        EXPECT_EQ(previas, (std::vector<std::pair<std::string, int>>{{"frxReportEncuesta", 1}}));
+        EXPECT_EQ(previas, (std::vector<std::pair<std::string, int>>{{"Encuesta Anual Manufacturera", 1}}));
     }
     EXPECT_EQ(Texto("MemoCos7_1"), Miles(kCosto7[0]));
 }
