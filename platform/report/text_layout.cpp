@@ -47,6 +47,28 @@ Qt::Alignment alignment(HAlign h) {
     return Qt::AlignLeft;
 }
 
+// A word longer than its line (an e-mail, a path) is broken wherever the
+// line is full; it reads better broken after its own punctuation, when one
+// stands in the line's second half.
+// TextFit.AWordLongerThanItsLineBreaksAfterItsPunctuation pins this down.
+void breakAfterPunctuation(QTextLine& line, const QString& para, double widthPx) {
+    static const QString marks = QStringLiteral(".@-_/,;:");
+    const int s = line.textStart(), n = line.textLength(), end = s + n;
+    if (n < 2 || end >= para.size()) return;
+    if (para[end - 1].isSpace() || para[end].isSpace() || marks.contains(para[end - 1])) return;
+    // After the "@" of an e-mail when there is one, else after the last mark.
+    int at = -1, last = -1;
+    for (int k = end - 1; k > s + n / 2; --k) {
+        if (para[k - 1] == '@') {
+            at = k;
+            break;
+        }
+        if (last < 0 && marks.contains(para[k - 1])) last = k;
+    }
+    const int k = at > 0 ? at : last;
+    if (k > 0) line.setNumColumns(k - s, widthPx);
+}
+
 Laid layout(const PreparedItem& it, double widthPx, QPaintDevice* dev,
             std::optional<QTextOption::WrapMode> wrap = std::nullopt) {
     Laid r;
@@ -76,11 +98,13 @@ Laid layout(const PreparedItem& it, double widthPx, QPaintDevice* dev,
             formats.push_back(fr);
         }
         tl->setFormats(formats);
+        const bool wraps = opt.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
         tl->beginLayout();
         for (;;) {
             QTextLine line = tl->createLine();
             if (!line.isValid()) break;
             line.setLineWidth(std::max(1.0, widthPx));
+            if (wraps) breakAfterPunctuation(line, tl->text(), std::max(1.0, widthPx));
             line.setPosition(QPointF(0, y));
             y += line.height();
         }

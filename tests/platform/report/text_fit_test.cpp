@@ -112,8 +112,7 @@ std::vector<Case> cases() {
         {"the survey's cause field, centred, no wrap",
          with(textItem({176.5, 110, 23, 3.4}, 7, cause), HAlign::Center, false), Case::Whole},
         {"a cause of 40 characters",
-         with(textItem({176.5, 110, 23, 3.4}, 7, cause40), HAlign::Center, false),
-         Case::Whole},
+         with(textItem({176.5, 110, 23, 3.4}, 7, cause40), HAlign::Center, false), Case::Whole},
         {"a company name in a one-line box that wraps",
          with(bold(textItem({40.4, 12, 162, 5}, 9, name)), HAlign::Left, true), Case::Whole},
         {"right-aligned and too wide",
@@ -183,8 +182,7 @@ TEST(TextFit, ATextShrinksOnlyAsMuchAsItMustAndNotPastTheFloor) {
     const Height heights[] = {
         {"fits", textItem({20, 20, 60, 5}, 7, "Manufacturas Andinas"), 6.8, 7.2},
         {"a little too wide",
-         with(textItem({20, 30, 20, 5}, 7, "Manufacturas Andinas"), HAlign::Left, false), 4.5,
-         6.7},
+         with(textItem({20, 30, 20, 5}, 7, "Manufacturas Andinas"), HAlign::Left, false), 4.5, 6.7},
         {"far too wide", with(textItem({20, 40, 23, 5}, 7, many), HAlign::Left, false),
          kTextFloorPt * 0.97, kTextFloorPt * 1.03},
     };
@@ -231,6 +229,37 @@ TEST(TextFit, AShortTextKeepsItsAlignment) {
     ExporterRegistry::instance().find("PDF")->exportReport(pageOf(textItem(rect, 7, "")), empty,
                                                            {});
     EXPECT_TRUE(pdfWords(empty).empty());
+}
+
+// A word longer than its line, an e-mail, breaks after its own punctuation
+// rather than wherever the line is full; a line without punctuation in its
+// second half still breaks where it is full.
+TEST(TextFit, AWordLongerThanItsLineBreaksAfterItsPunctuation) {
+    QTemporaryDir dir;
+    struct Break {
+        QString text;
+        std::vector<QString> lines;
+    };
+    const Break breaks[] = {
+        {"gerencia.administrativa.y.financiera.montajes.mecanico@magdalenamedio.com.co",
+         {"gerencia.administrativa.y.financiera.montajes.mecanico@", "magdalenamedio.com.co"}},
+        {"gerencia.administrativayfinancieramontajesmecanicoydemas@magdalenamedio.com.co",
+         {"gerencia.administrativayfinancieramontajesmecanicoydemas@", "magdalenamedio.com.co"}},
+    };
+    int n = 0;
+    for (const Break& b : breaks) {
+        SCOPED_TRACE(b.text.toStdString());
+        PreparedItem it = textItem({20, 20, 91, 6.1}, 7, b.text);
+        const QString pdf = dir.filePath(QString("b%1.pdf").arg(++n));
+        ExporterRegistry::instance().find("PDF")->exportReport(pageOf(it), pdf, {});
+        std::vector<QString> got;
+        for (const Word& w : pdfWords(pdf))
+            got.push_back(w.text);
+        EXPECT_EQ(got, b.lines);
+    }
+    // No mark in the line's second half: broken where the line is full.
+    PreparedItem it = textItem({20, 20, 40, 6.1}, 7, "a.b" + QString(60, 'm'));
+    EXPECT_GT(textCutOffset(it, 3.3), 10);
 }
 
 } // namespace
