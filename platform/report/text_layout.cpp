@@ -369,6 +369,11 @@ void drawItemText(QPainter& painter, const PreparedItem& it, const QRectF& rect,
     painter.scale(dpmm / mdpmm, dpmm / mdpmm);
     const QSizeF box = flowBox(it);
     const double padY = kTextPadY * mdpmm;
+    // A box narrower than its padding has no room for a single glyph.
+    if (box.width() <= 0) {
+        painter.restore();
+        return;
+    }
     Fitted fitted = fitText(it, box.width() * mdpmm, box.height() * mdpmm,
                             box.height() * mdpmm + 2 * padY, measureDevice());
     const Laid& l = fitted.laid;
@@ -382,7 +387,7 @@ void drawItemText(QPainter& painter, const PreparedItem& it, const QRectF& rect,
     // as if they were all of it: no half line at the box's edges, and no line
     // outside it in a PDF's text either.
     double shown = l.height;
-    if (fitted.firstLineOnly) {
+    if (fitted.firstLineOnly && l.paragraphs[0]->lineCount() > 0) {
         const QTextLine first = l.paragraphs[0]->lineAt(0);
         shown = std::min(l.height, first.ascent() + first.descent());
     } else if (l.height > h + 0.01 * mdpmm) {

@@ -81,7 +81,7 @@ bool inkOnlyInside(const PreparedReport& r, const QRectF& rect) {
 struct Case {
     const char* what;
     PreparedItem item;
-    enum Shows { Whole, Start } shows;
+    enum Shows { Whole, Start, Nothing } shows;
 };
 
 PreparedItem bold(PreparedItem it) {
@@ -133,6 +133,8 @@ std::vector<Case> cases() {
          with(textItem({20, 110, 40, 12}, 7, word), HAlign::Left, true), Case::Start},
         {"control characters", with(textItem({20, 130, 20, 5}, 7, control), HAlign::Center, false),
          Case::Start},
+        {"a box narrower than its padding",
+         with(textItem({20, 140, 0.8, 5}, 7, "Cierre"), HAlign::Center, false), Case::Nothing},
     };
 }
 
@@ -155,7 +157,9 @@ TEST(TextFit, NoWordOfATextLiesOutsideItsBoxInThePdfOrThePng) {
         }
         const QString shown = texts.join(' ');
         const QString full = c.item.text.simplified();
-        if (c.shows == Case::Whole) {
+        if (c.shows == Case::Nothing) {
+            EXPECT_TRUE(words.empty());
+        } else if (c.shows == Case::Whole) {
             EXPECT_EQ(shown.toStdString(), full.toStdString());
         } else if (!c.item.text.startsWith(QChar(1))) {
             // Its start, never its middle.
