@@ -1,12 +1,12 @@
 // The survey window's layout: what the form resource declares, positions
 // and sizes in pixels at 96 pixels per inch (left, top, width, height).
-#include <QGroupBox>
 #include <QProgressBar>
 #include <QScrollArea>
 
 #include "platform/tarvelctl/Xdbqbe.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/groupbox.h"
 #include "platform/ui/radiogroup.h"
 #include "survey/UNmRuvex.h"
 
@@ -49,10 +49,9 @@ void Lineas(QWidget* parent, const QString& prefix, const QStringList& lines, in
         Etiqueta(parent, prefix + QString::number(i + 1), lines[i], left, top + i * lineHeight);
 }
 
-QGroupBox* Grupo(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                 int width, int height) {
-    auto* g = new QGroupBox(caption, parent);
-    g->setObjectName(name);
+ui::TGroupBox* Grupo(QWidget* parent, const QString& name, const QString& caption, int left,
+                     int top, int width, int height) {
+    auto* g = new ui::TGroupBox(parent, name, caption);
     ui::SetBounds(g, left, top, width, height);
     return g;
 }

@@ -1,7 +1,6 @@
 // The twenty code selectors of the survey window: caption label, code edit,
 // read-only name edit, pick button and hidden data-bound edit, each with
 // its own lookup dataset in the survey data module.
-#include <QGroupBox>
 #include <QPainter>
 
 #include "common/DLLUFORM.h"

@@ -1,11 +1,12 @@
 // What the survey window shows, read from its controls' geometry offscreen:
-// radio items inside their group's frame and below its caption, scroll bars
-// on the scroll box when the window is smaller than its content, and texts
-// set by code shown from their start.
+// radio items inside their group's frame and below its caption, group box
+// children likewise, scroll bars on the scroll box when the window is
+// smaller than its content, and texts set by code shown from their start.
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 
+#include "platform/ui/groupbox.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/ui/scrollbox.h"
 #include "tests/survey/ventana_fixture.h"
@@ -87,6 +88,41 @@ TEST_F(VentanaTest, RadioGroupsShowEveryItemBelowTheCaptionInsideTheFrame) {
     EXPECT_EQ(f->RdGCausa->Button(5)->text(), "Otra");
     EXPECT_EQ(f->RdGCausa->Button(2)->geometry().top(), f->RdGCausa->Button(5)->geometry().top());
     EXPECT_GT(f->RdGReporte->Button(0)->geometry().top(), f->RdGReporte->CaptionRect().bottom());
+}
+
+// The two selector groups draw like the radio groups: the caption on the
+// frame line, every child below it inside the frame, whatever the window's
+// size. Both show for the monthly sample.
+TEST_F(VentanaTest, GroupBoxChildrenStandBelowTheCaptionInsideTheFrame) {
+    ASSERT_TRUE(f->RdGReporte->userChoose("Muestra Mensual Manufacturera"));
+    for (const Tamano t : {Tamano{750, 594}, Tamano{640, 480}}) {
+        f->CambiarTamano(t.width, t.height);
+        const std::string donde = std::to_string(t.width) + "x" + std::to_string(t.height);
+        for (const char* nombre : {"GrpBoxCosto", "GrpBoxHoras"}) {
+            auto* g = qobject_cast<ui::TGroupBox*>(f->findChild<QWidget*>(nombre));
+            ASSERT_NE(g, nullptr) << nombre << " draws as the platform's group boxes";
+            ASSERT_TRUE(g->isVisibleTo(g->parentWidget())) << nombre;
+            const QRect frame = g->FrameRect();
+            const QRect caption = g->CaptionRect();
+            EXPECT_TRUE(caption.top() < frame.top() && caption.bottom() > frame.top())
+                << nombre << ": caption " << Rect(caption) << " on the frame line " << frame.top();
+            EXPECT_EQ(frame,
+                      QRect(QPoint(0, frame.top()), QPoint(g->width() - 1, g->height() - 1)));
+            int hijos = 0;
+            for (const QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!w->isVisibleTo(g)) continue;
+                ++hijos;
+                const std::string what = donde + " " + nombre + " " + Nombre(w) + " at " +
+                                         Rect(w->geometry()) + " in " + Rect(g->rect());
+                EXPECT_GT(w->geometry().top(), caption.bottom()) << what << ": under the caption";
+                EXPECT_TRUE(g->ClientRect().contains(w->geometry())) << what << ": in the frame";
+                if (qobject_cast<const QLabel*>(w)) {
+                    EXPECT_GE(w->width(), w->sizeHint().width()) << what << ": caption cut";
+                }
+            }
+            EXPECT_EQ(hijos, 8) << nombre << ": two selectors of four controls";
+        }
+    }
 }
 
 TEST_F(VentanaTest, RadioGroupItemsFollowTheGroupsSizeAndFont) {
