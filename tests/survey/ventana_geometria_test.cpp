@@ -1,7 +1,8 @@
 // What the survey window shows, read from its controls' geometry offscreen:
 // radio items inside their group's frame and below its caption, group box
-// children likewise, scroll bars on the scroll box when the window is
-// smaller than its content, and texts set by code shown from their start.
+// children likewise, captions inside their pages, scroll bars on the scroll
+// box when the window is smaller than its content, and texts set by code
+// shown from their start.
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -121,6 +122,40 @@ TEST_F(VentanaTest, GroupBoxChildrenStandBelowTheCaptionInsideTheFrame) {
                 }
             }
             EXPECT_EQ(hijos, 8) << nombre << ": two selectors of four controls";
+        }
+    }
+}
+
+// No caption of a page reaches past the page's edge or lies on another, on
+// every page each report kind shows.
+TEST_F(VentanaTest, EveryLabelStandsWholeInsideItsPage) {
+    for (const char* reporte : {"0", "1", "2"}) {
+        ASSERT_TRUE(f->RdGReporte->userChoose(reporte));
+        for (int i = 0; i < f->PageControl1->PageCount(); ++i) {
+            ui::TTabSheet* page = f->PageControl1->Page(i);
+            if (!page->TabVisible()) continue;
+            f->PageControl1->SetActivePage(page); // a page is laid out once shown
+            const std::string pagina =
+                std::string("kind ") + reporte + " " + page->objectName().toStdString();
+            std::vector<std::pair<const QLabel*, QRect>> etiquetas;
+            for (const QLabel* l : page->findChildren<QLabel*>()) {
+                if (!l->isVisibleTo(page) || l->text().isEmpty()) continue;
+                const QRect r(l->mapTo(page, QPoint(0, 0)), l->size());
+                const std::string what = pagina + " " + Nombre(l) + " \"" +
+                                         l->text().toStdString() + "\" at " + Rect(r) + " in " +
+                                         Rect(page->rect());
+                EXPECT_TRUE(page->rect().contains(r)) << what;
+                if (!l->wordWrap()) {
+                    EXPECT_GE(l->width(), l->sizeHint().width()) << what << ": cut";
+                }
+                etiquetas.emplace_back(l, r);
+            }
+            for (size_t x = 0; x < etiquetas.size(); ++x)
+                for (size_t y = x + 1; y < etiquetas.size(); ++y)
+                    EXPECT_FALSE(etiquetas[x].second.intersects(etiquetas[y].second))
+                        << pagina << ": " << Nombre(etiquetas[x].first) << " "
+                        << Rect(etiquetas[x].second) << " and " << Nombre(etiquetas[y].first) << " "
+                        << Rect(etiquetas[y].second);
         }
     }
 }
