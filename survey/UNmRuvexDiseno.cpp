@@ -272,7 +272,12 @@ void TFrmNmRuvex::CrearGrupos() {
 void TFrmNmRuvex::AjustarHeredados() {
     ui::SetBounds(PnlOkCancel, 218, 364, 276, 39);
     ui::SetBounds(BitBtnAcepta, 84, 8, 112, BitBtnAcepta->height());
-    BitBtnCancela->move(130, 26);
+    // Cancelar stands beside Aceptar, on its line and inside the panel's
+    // frame. The resource puts it at (130, 26), over the lower right of
+    // Aceptar and cut by the panel's bottom edge: a click on Aceptar's face
+    // there closed the window and lost every input
+    // (VentanaTest.OkPanelButtonsStandApartInsideThePanel).
+    ui::SetBounds(BitBtnCancela, 200, 8, 72, BitBtnAcepta->height());
     BitBtnAyuda->move(279, 10);
     XSDBQbe1->move(192, 10);
 }

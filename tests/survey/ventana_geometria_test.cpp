@@ -1,11 +1,12 @@
 // What the survey window shows, read from its controls' geometry offscreen:
 // radio items inside their group's frame and below its caption, group box
-// children likewise, captions inside their pages, scroll bars on the scroll
-// box when the window is smaller than its content, and texts set by code
-// shown from their start.
+// children likewise, captions inside their pages, the OK panel's buttons
+// apart and whole, scroll bars on the scroll box when the window is smaller
+// than its content, and texts set by code shown from their start.
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 
 #include "platform/ui/groupbox.h"
 #include "platform/ui/radiogroup.h"
@@ -89,6 +90,59 @@ TEST_F(VentanaTest, RadioGroupsShowEveryItemBelowTheCaptionInsideTheFrame) {
     EXPECT_EQ(f->RdGCausa->Button(5)->text(), "Otra");
     EXPECT_EQ(f->RdGCausa->Button(2)->geometry().top(), f->RdGCausa->Button(5)->geometry().top());
     EXPECT_GT(f->RdGReporte->Button(0)->geometry().top(), f->RdGReporte->CaptionRect().bottom());
+}
+
+TEST_F(VentanaTest, OkPanelButtonsStandApartInsideThePanel) {
+    const std::string primerControl = "Ingrese parametro para Área funcional - Dirección General";
+    for (const Tamano t : {Tamano{750, 594}, Tamano{640, 480}}) {
+        f->CambiarTamano(t.width, t.height);
+        const std::string donde = std::to_string(t.width) + "x" + std::to_string(t.height);
+        const QRect panel = f->PnlOkCancel->contentsRect(); // inside the panel's bevel
+        for (const ui::TButton* b : {f->BitBtnAcepta, f->BitBtnCancela}) {
+            const std::string what = donde + " " + Nombre(b) + " at " + Rect(b->geometry());
+            EXPECT_TRUE(panel.contains(b->geometry())) << what << " in " << Rect(panel);
+            // The caption fits the button's face.
+            QStyleOptionButton o;
+            o.initFrom(b);
+            o.text = b->text();
+            const QRect face = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+            EXPECT_GE(face.width(), b->fontMetrics().horizontalAdvance(b->text())) << what;
+            EXPECT_TRUE(b->isVisibleTo(f)) << what;
+        }
+        EXPECT_FALSE(f->BitBtnAcepta->geometry().intersects(f->BitBtnCancela->geometry()))
+            << donde << ": Aceptar " << Rect(f->BitBtnAcepta->geometry()) << ", Cancelar "
+            << Rect(f->BitBtnCancela->geometry());
+        EXPECT_EQ(f->BitBtnAyuda->pos(), QPoint(279, 10)) << donde;
+
+        // A click at every point of Aceptar's face, where the window delivers
+        // it (the panel scrolled into view first at the smaller size), starts
+        // the run: with nothing filled in, its first check speaks.
+        f->ScBFrm->ensureWidgetVisible(f->PnlOkCancel, 0, 0);
+        const size_t antes = Mensajes().size();
+        const QRect acepta(f->BitBtnAcepta->mapTo(f, QPoint(0, 0)), f->BitBtnAcepta->size());
+        int clics = 0, fuera = 0;
+        for (int y = acepta.top(); y <= acepta.bottom(); ++y) {
+            for (int x = acepta.left(); x <= acepta.right(); ++x) {
+                QWidget* w = f->childAt(x, y);
+                if (w != f->BitBtnAcepta) {
+                    if (++fuera <= 3)
+                        ADD_FAILURE() << donde << ": (" << x << ", " << y << ") lands on "
+                                      << (w ? Nombre(w) : "nothing");
+                    continue;
+                }
+                QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(f, QPoint(x, y)));
+                ++clics;
+            }
+        }
+        EXPECT_EQ(fuera, 0) << donde;
+        ASSERT_TRUE(f->isVisible()) << donde << ": a click closed the window";
+        EXPECT_EQ(clics, acepta.width() * acepta.height()) << donde;
+        EXPECT_EQ(Mensajes().size() - antes, static_cast<size_t>(clics)) << donde;
+        for (size_t i = antes; i < Mensajes().size(); ++i)
+            ASSERT_EQ(Mensajes()[i].text, primerControl) << donde;
+    }
+    // The point of Aceptar's face where Cancelar once lay.
+    EXPECT_EQ(f->PnlOkCancel->childAt(150, 32), f->BitBtnAcepta);
 }
 
 // The two selector groups draw like the radio groups: the caption on the
