@@ -28,7 +28,6 @@ public:
     // taking what is left of the grid's width; laid out anew whenever the
     // rows are read again. Off: every column the header's default width.
     void SetFitColumns(bool on);
-    bool FitColumns() const { return fitColumns_; }
 
     ui::TNotifyEvent OnDblClick;
 
