@@ -46,14 +46,12 @@ public:
     TField* FindField(const std::string& fieldName) const; // ignoring case
     // EDatabaseError "<Name>: Field '<name>' not found".
     TField& FieldByName(const std::string& fieldName) const;
-    bool HasPersistentFields() const { return persistent_; }
 
     // --- state and cursor ------------------------------------------------
     bool Active() const { return state_ != DataSetState::Inactive; }
     DataSetState State() const { return state_; }
     void Open();
     void Close();
-    void SetActive(bool on) { on ? Open() : Close(); }
     void Refresh();
 
     void First();

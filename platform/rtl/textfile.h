@@ -14,12 +14,10 @@ public:
     TTextFile& operator=(const TTextFile&) = delete;
 
     void AssignFile(const std::string& name);
-    const std::string& FileName() const { return name_; }
     // Creates the file anew (empty) / opens it for appending, creating it
     // when missing. A file already open is closed first.
     void Rewrite();
     void Append();
-    bool IsOpen() const { return file_ != nullptr; }
     // One line, ended by LF, written through at once so that a crash of the
     // process keeps every line written before it. Fails on a closed file.
     void WriteLn(const std::string& line);
