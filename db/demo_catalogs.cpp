@@ -3,9 +3,9 @@
 
 #include "db/demo_model.h"
 #include "db/png_image.h"
+#include "platform/rtl/exceptions.h"
 
 #include <cmath>
-#include <stdexcept>
 
 namespace db::demo {
 
@@ -29,7 +29,7 @@ Value Stamp(int year) {
 } // namespace
 
 const AreaInfo& AreaOf(int area) {
-    if (area < 0 || area >= kAreaCount) throw std::out_of_range("area");
+    if (area < 0 || area >= kAreaCount) throw rtl::EListError("area");
     return kAreas[area];
 }
 
