@@ -18,8 +18,10 @@
 #include "tests/support/backends.h"
 
 #define TARVEL_PG_ONLY()                                                                           \
-    if (!::testing_support::PgConfigured())                                                        \
-    GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)"
+    do {                                                                                           \
+        if (!::testing_support::PgConfigured())                                                    \
+            GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)";                          \
+    } while (false)
 
 #define TARVEL_BACKEND_SUITE(Suite)                                                                \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                      \
