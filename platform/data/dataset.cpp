@@ -148,17 +148,7 @@ void TDataSet::Open() {
     {
         // A dataset that fails to open is left closed, without rows (and without the fields it
         // made of the result).
-        rtl::UndoOnFailure closed([this] {
-            rows_.clear();
-            view_.clear();
-            cur_ = -1;
-            eof_ = bof_ = true;
-            state_ = DataSetState::Inactive;
-            if (!persistent_) {
-                fields_.clear();
-                dataSlots_ = calcSlots_ = 0;
-            }
-        });
+        rtl::UndoOnFailure closed([this] { ForgetRows(); });
         DoOpen();
     }
     state_ = DataSetState::Browse;
@@ -181,10 +171,16 @@ void TDataSet::Open() {
 void TDataSet::Close() {
     if (!Active()) return;
     DoClose();
-    rows_.clear();
-    view_.clear();
     edit_.clear();
     calc_.assign(static_cast<size_t>(calcSlots_), Variant::Null());
+    ForgetRows();
+    if (AfterClose) AfterClose(*this);
+    NotifyActiveChange();
+}
+
+void TDataSet::ForgetRows() {
+    rows_.clear();
+    view_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
     state_ = DataSetState::Inactive;
@@ -192,8 +188,6 @@ void TDataSet::Close() {
         fields_.clear();
         dataSlots_ = calcSlots_ = 0;
     }
-    if (AfterClose) AfterClose(*this);
-    NotifyActiveChange();
 }
 
 void TDataSet::Refresh() {

@@ -123,6 +123,8 @@ protected:
 private:
     // EDatabaseError for an operation that needs an open dataset.
     void RequireActive() const;
+    // Closed: no rows, no cursor, and no fields but the declared ones.
+    void ForgetRows();
     void ApplyFilter();
     void SetCursor(int viewIndex);
     void CalculateFields();
