@@ -118,6 +118,25 @@ TEST(KilledWriter, TheNextSessionOpensReadOnlyAndFindsTheLastCommittedState) {
     }
 }
 
+// One batch of the cached log is one transaction: one commit's syncs for the
+// fifty rows, not each row's own.
+TEST(CachedBatch, FiftyRowsCostTheSyncsOfOneCommit) {
+    testing_support::SchemaDb file{{"INSERT INTO gn_progr (COD_PROG) VALUES ('PROCESO')"}};
+    SqliteShimVfs::Install();
+    {
+        LibreDePrueba lib;
+        Conectar(lib, "SQLite", {{"Database", file.path()}});
+        lib.InicLogCache("PROCESO", 1, 7, lib.DBGnLibre, "ana", 45000.0, "", 0);
+        for (int i = 1; i <= 49; ++i)
+            lib.GrabarLog(Variant(i), "mensaje");
+        SqliteShimVfs::ResetSyncs();
+        lib.GrabarLog(Variant(50), "mensaje");
+        EXPECT_LE(SqliteShimVfs::Syncs(), 3);
+        EXPECT_EQ(file.Scalar("SELECT count(*) FROM gn_dloge"), 50);
+    }
+    SqliteShimVfs::Uninstall();
+}
+
 // A read on another connection that lasts until the test ends it: a read
 // transaction holding its snapshot (and, with a rollback journal, the
 // file's shared lock).
