@@ -301,9 +301,9 @@ private:
     // The busy handler: waits in short steps (1 ms, doubling up to 16 ms,
     // each with up to 1 ms more at random), so that among many writers a
     // waiting one takes the lock soon after it is freed instead of sleeping
-    // past it (SQLite's own busy timeout sleeps up to 100 ms a step and lets
-    // the others overtake: parallel log writers then failed on a loaded
-    // machine, ParallelWritersTest).
+    // past it (SQLite's own busy timeout sleeps up to 100 ms a step, time
+    // enough for the others to take it again), up to kLockWait in all
+    // (ParallelWritersTest.EveryMessageAndEveryCounterIsWrittenBesideALongRead).
     static int WaitForLock(void* self, int attempt) {
         auto* b = static_cast<SqliteBackend*>(self);
         const auto now = std::chrono::steady_clock::now();
