@@ -12,6 +12,7 @@
 #include "platform/tarvelproc/application.h"
 #include "platform/tarvelproc/session.h"
 #include "platform/ui/controls.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 
 using namespace tarvelproc;
@@ -70,7 +71,10 @@ TEST(ConnectSession, PostgresqlNamesServerAndDatabaseAndNeverThePassword) {
             EXPECT_EQ(m.find("clave-secreta"), std::string::npos) << m;
         }
     }
-    if (!testing_support::PgConfigured()) return; // the rest needs the test server
+}
+
+TEST(ConnectSession, PostgresqlOpensTheServersDatabaseReadOnly) {
+    TARVEL_PG_ONLY();
     testing_support::PgTestDatabase db(kEmpresas);
     auto pg = testing_support::PgTestServer(db.name());
     auto server = ConnectSession("postgresql", db.name(), pg.host + ":" + std::to_string(pg.port),
@@ -150,8 +154,8 @@ TEST_F(FormaProcesosTest, UnknownSessionCompanyEndsTheStartAndNoneChoosesTheFirs
             Application().CreateForm(f);
             ADD_FAILURE() << code << " accepted";
         } catch (const rtl::EDatabaseError& e) {
-            EXPECT_EQ(e.Message(), std::string("Company ") + code +
-                                       " is not a company of the payroll database");
+            EXPECT_EQ(e.Message(),
+                      std::string("Company ") + code + " is not a company of the payroll database");
         }
     }
     gStParEmp = "";
