@@ -10,6 +10,7 @@
 #include "common/UGnLibreLimites.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/sqltext.h"
 
@@ -139,43 +140,39 @@ int32_t TDtmGnLibre::GenerarRMT(const Variant& pDataIn) {
     // what it wrote, so that nobody gets the same number twice.
     sql::Backend& db = DBGnLibre.Backend();
     db.BeginExclusive("GN_CORMT");
-    try {
-        consultar({" SELECT RMT_MAXI  FROM GN_CORMT  WHERE (COD_EMPR = :P_COD_EMPR) AND  "
-                   "(UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) "},
-                  true);
-        q.Open();
-        const bool hayFila = !q.IsEmpty();
-        const Variant maxi = hayFila ? q.FieldByName("RMT_MAXI").Value() : Variant::Null();
-        q.Close();
-        int64_t numero;
-        if (maxi.IsClear()) {
-            numero = maximo() + 1;
-            if (hayFila) {
-                // A row without number stands for none: it goes, so that the
-                // insert below leaves one row per company and table.
-                consultar({" DELETE FROM GN_CORMT  WHERE (COD_EMPR = :P_COD_EMPR) AND  "
-                           "(UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) AND RMT_MAXI IS NULL "},
-                          true);
-                q.ExecSQL();
-            }
-            consultar({" INSERT INTO GN_CORMT  VALUES (:P_COD_EMPR, UPPER (:P_NOM_TABL), "
-                       ":P_RMT_MAXI) "},
+    rtl::UndoOnFailure rollback([&] { db.EndExclusive(false); });
+    consultar({" SELECT RMT_MAXI  FROM GN_CORMT  WHERE (COD_EMPR = :P_COD_EMPR) AND  "
+               "(UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) "},
+              true);
+    q.Open();
+    const bool hayFila = !q.IsEmpty();
+    const Variant maxi = hayFila ? q.FieldByName("RMT_MAXI").Value() : Variant::Null();
+    q.Close();
+    int64_t numero;
+    if (maxi.IsClear()) {
+        numero = maximo() + 1;
+        if (hayFila) {
+            // A row without number stands for none: it goes, so that the
+            // insert below leaves one row per company and table.
+            consultar({" DELETE FROM GN_CORMT  WHERE (COD_EMPR = :P_COD_EMPR) AND  "
+                       "(UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) AND RMT_MAXI IS NULL "},
                       true);
-        } else {
-            numero = std::max<int64_t>(maxi.ToInt64(), maximo()) + 1;
-            consultar({" UPDATE GN_CORMT SET RMT_MAXI = :P_RMT_MAXI  WHERE (COD_EMPR = "
-                       ":P_COD_EMPR) AND  (UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) "},
-                      true);
+            q.ExecSQL();
         }
-        if (numero > INT32_MAX)
-            throw rtl::Exception("GenerarRMT: el consecutivo de " + tabla +
-                                 " supera el máximo de un entero");
-        Parametro(q, "P_RMT_MAXI", FieldType::Integer, Variant(static_cast<int32_t>(numero)));
-        q.ExecSQL();
-        db.EndExclusive(true);
-        return static_cast<int32_t>(numero);
-    } catch (...) {
-        db.EndExclusive(false);
-        throw;
+        consultar({" INSERT INTO GN_CORMT  VALUES (:P_COD_EMPR, UPPER (:P_NOM_TABL), "
+                   ":P_RMT_MAXI) "},
+                  true);
+    } else {
+        numero = std::max<int64_t>(maxi.ToInt64(), maximo()) + 1;
+        consultar({" UPDATE GN_CORMT SET RMT_MAXI = :P_RMT_MAXI  WHERE (COD_EMPR = "
+                   ":P_COD_EMPR) AND  (UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) "},
+                  true);
     }
+    if (numero > INT32_MAX)
+        throw rtl::Exception("GenerarRMT: el consecutivo de " + tabla +
+                             " supera el máximo de un entero");
+    Parametro(q, "P_RMT_MAXI", FieldType::Integer, Variant(static_cast<int32_t>(numero)));
+    q.ExecSQL();
+    db.EndExclusive(true);
+    return static_cast<int32_t>(numero);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
 #include "platform/sql/pg_connection.h"
@@ -62,12 +63,8 @@ public:
         // SHARE ROW EXCLUSIVE conflicts with itself and with every write, not
         // with reading: a second unit on the table waits here until the first
         // commits, and then reads what it wrote.
-        try {
-            conn_.Command("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
-        } catch (...) {
-            EndExclusive(false);
-            throw;
-        }
+        rtl::UndoOnFailure rollback([this] { EndExclusive(false); });
+        conn_.Command("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
     }
 
     void EndExclusive(bool commit) override {
@@ -145,12 +142,8 @@ private:
     // Opens the session anew from the settings kept since the first connection.
     void Connect() {
         conn_.Open();
-        try {
-            AfterConnect();
-        } catch (...) {
-            conn_.Drop();
-            throw;
-        }
+        rtl::UndoOnFailure drop([this] { conn_.Drop(); });
+        AfterConnect();
     }
 
     void AfterConnect() {

@@ -14,6 +14,7 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
 #include "platform/sql/datetext.h"
@@ -342,14 +343,8 @@ private:
     // The connection's own statements (its transactions) pass the
     // authorizer; statements that arrive from outside never do.
     template <class Fn> void Internal(Fn fn) {
-        internal_ = true;
-        try {
-            fn();
-        } catch (...) {
-            internal_ = false;
-            throw;
-        }
-        internal_ = false;
+        rtl::ScopedValue<bool> internal(internal_, true);
+        fn();
     }
 
     // The authorizer of a writer connection: called for every action of a
