@@ -27,7 +27,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/radiogroup.h"
 #include "tests/platform/xls/readers.h"
-#include "tests/survey/palabras_pdf.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/survey/ventana_fixture.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "platform/ui/radiogroup.h"
 #include "tests/platform/xls/readers.h"
 #include "tests/support/paths.h"
-#include "tests/survey/palabras_pdf.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/survey/ventana_fixture.h"
 
 using testing_support::VentanaTest;

@@ -20,7 +20,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/radiogroup.h"
 #include "tests/platform/xls/readers.h"
-#include "tests/survey/palabras_pdf.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/survey/ventana_fixture.h"
 
 using testing_support::VentanaTest;

@@ -4,43 +4,23 @@
 // where a reader's search and copy find each word) and from the PNG's pixels.
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 #include "platform/report/exporter.h"
 #include "platform/report/png_exporter.h"
 #include "platform/report/text_layout.h"
+#include "tests/support/palabras_pdf.h"
 
 namespace report {
 namespace {
 
-struct Word {
-    QRectF box; // mm on the page
-    QString text;
-};
+using Word = testing_support::PalabraPdf;
 
+// The words of the PDF's only page.
 std::vector<Word> pdfWords(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed";
-        return {};
-    }
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
-                                       "xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-    constexpr double mm = 25.4 / 72;
-    std::vector<Word> out;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
-        const double x1 = m.captured(3).toDouble(), y1 = m.captured(4).toDouble();
-        out.push_back({QRectF(x0 * mm, y0 * mm, (x1 - x0) * mm, (y1 - y0) * mm),
-                       QTextDocumentFragment::fromHtml(m.captured(5)).toPlainText()});
-    }
-    return out;
+    const auto pages = testing_support::PalabrasDelPdf(pdf);
+    return pages.empty() ? std::vector<Word>{} : pages.front();
 }
 
 PreparedItem textItem(QRectF rect, double sizePt, QString text) {
@@ -150,10 +130,10 @@ TEST(TextFit, NoWordOfATextLiesOutsideItsBoxInThePdfOrThePng) {
         QStringList texts;
         const QRectF box = c.item.rect.adjusted(-0.05, -0.05, 0.05, 0.05);
         for (const Word& w : words) {
-            EXPECT_TRUE(box.contains(w.box))
-                << w.text.toStdString() << " at " << w.box.x() << ", " << w.box.y() << " "
-                << w.box.width() << " x " << w.box.height();
-            texts << w.text;
+            EXPECT_TRUE(box.contains(w.caja))
+                << w.texto.toStdString() << " at " << w.caja.x() << ", " << w.caja.y() << " "
+                << w.caja.width() << " x " << w.caja.height();
+            texts << w.texto;
         }
         const QString shown = texts.join(' ');
         const QString full = c.item.text.simplified();
@@ -198,7 +178,7 @@ TEST(TextFit, ATextShrinksOnlyAsMuchAsItMustAndNotPastTheFloor) {
         const auto words = pdfWords(pdf);
         ASSERT_FALSE(words.empty());
         // pdftotext's word box is the font's ascent and descent: 1.117 of its size.
-        const double pt = words[0].box.height() / 25.4 * 72 / 1.117;
+        const double pt = words[0].caja.height() / 25.4 * 72 / 1.117;
         EXPECT_GE(pt, h.minPt);
         EXPECT_LE(pt, h.maxPt);
     }
@@ -225,8 +205,8 @@ TEST(TextFit, AShortTextKeepsItsAlignment) {
                 pageOf(with(textItem(rect, 7, "X"), a.h, wrap)), pdf, {});
             const auto words = pdfWords(pdf);
             ASSERT_EQ(words.size(), 1u);
-            EXPECT_NEAR(words[0].box.center().x(), a.centreX, 0.1) << int(a.h) << wrap;
-            EXPECT_NEAR(words[0].box.center().y(), rect.center().y(), 0.2) << int(a.h) << wrap;
+            EXPECT_NEAR(words[0].caja.center().x(), a.centreX, 0.1) << int(a.h) << wrap;
+            EXPECT_NEAR(words[0].caja.center().y(), rect.center().y(), 0.2) << int(a.h) << wrap;
         }
     }
     const QString empty = dir.filePath("empty.pdf");
@@ -258,7 +238,7 @@ TEST(TextFit, AWordLongerThanItsLineBreaksAfterItsPunctuation) {
         ExporterRegistry::instance().find("PDF")->exportReport(pageOf(it), pdf, {});
         std::vector<QString> got;
         for (const Word& w : pdfWords(pdf))
-            got.push_back(w.text);
+            got.push_back(w.texto);
         EXPECT_EQ(got, b.lines);
     }
     // No mark in the line's second half: broken where the line is full.
