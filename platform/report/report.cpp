@@ -6,6 +6,7 @@
 #include "platform/report/template_loader.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/modal.h"
 
 namespace report {
 
@@ -78,7 +79,7 @@ void Report::showPreparedReport(QWidget* parent) {
     if (previewHook())
         previewHook()(dlg);
     else
-        dlg.exec();
+        ui::RunModal(dlg);
 }
 
 void Report::exportTo(const std::string& exporter, const QString& path,
