@@ -167,10 +167,6 @@ void Descargar() {
         Liberar();
 }
 
-bool DescargaPendiente() {
-    return gDescargaPendiente;
-}
-
 int32_t LadoVentana(int32_t lado) {
     return std::clamp(lado, int32_t{0}, kLadoMaximo);
 }

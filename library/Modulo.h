@@ -48,8 +48,6 @@ uintptr_t Cargar(const TSesion& s);
 // the window into) is noticed and not touched; the rest is freed as usual.
 void Descargar();
 bool Cargado();
-// An unload is waiting for a modal loop of the module to return.
-bool DescargaPendiente();
 
 // The largest side, in pixels, that the resize functions give the window: the
 // largest the host's own --size accepts. A side past it counts as the bound, a

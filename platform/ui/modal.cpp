@@ -74,10 +74,6 @@ void AllowModalLoops() {
     State().refused = false;
 }
 
-bool ModalLoopsRefused() {
-    return State().refused;
-}
-
 void WhenModalLoopsEnd(std::function<void()> fn) {
     ModalState& s = State();
     if (s.running.empty())

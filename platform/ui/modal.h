@@ -22,7 +22,6 @@ int ModalLoopsRunning();
 // once the event handler that called this has returned to them.
 void EndModalLoops();
 void AllowModalLoops();
-bool ModalLoopsRefused();
 
 // Calls fn once the outermost running loop has returned (from inside RunModal, before the
 // code that opened the loop goes on); at once when none runs.

@@ -161,15 +161,17 @@ TEST(HostProcess, CompanyTextIsOneNumberAndTheSessionLineNamesTheCompanyOpened) 
     for (const char* company : {" 2", "02", "+2", "2"}) {
         const Result r = RunHost({"--alias", alias, "--script", script, "--company", company});
         EXPECT_EQ(r.code, 0) << company << ": " << r.errLines.join('\n').toStdString();
-        EXPECT_EQ(r.out.split('\n').value(0), line) << company;
+        EXPECT_EQ(r.out.split('\n').value(0).toStdString(), line.toStdString()) << company;
     }
     for (const char* company : {"2 ", "$2", "0x2", "dos", "2.0"}) {
         const Result r = RunHost({"--alias", alias, "--company", company});
         EXPECT_EQ(r.code, 1) << company;
         const QStringList lines = r.errLines.filter("tarvel-host:");
         ASSERT_EQ(lines.size(), 1) << company << ": " << r.errLines.join('\n').toStdString();
-        EXPECT_EQ(lines[0], QString("tarvel-host: loading the module failed: Company ") + company +
-                                " is not a company of the payroll database");
+        EXPECT_EQ(lines[0].toStdString(), std::string("tarvel-host: loading the module failed: "
+                                                      "Company ") +
+                                              company +
+                                              " is not a company of the payroll database");
     }
 }
 
