@@ -1,7 +1,8 @@
 // The module's lifetime under a host of the test's own: the module file opened with dlopen and
 // its exports called as the plain C functions they are, with nothing of the module linked in,
 // the way another Qt host would. The host unloads the module from a timer while one of the
-// module's modal windows runs its loop (the lookup dialog, the report preview), and frees a
+// module's modal windows runs its loop (the lookup dialog, the report preview, an error
+// message), and frees a
 // frame it re-parented the window into before unloading. Each unload returns normally and
 // leaves no widget and no child of the application; the module loads again afterwards.
 // Run in the sanitizer configuration as well: a freed object touched is a report there.
@@ -245,6 +246,23 @@ TEST_F(ModuleLifetimeTest, UnloadFromATimerWhileTheReportPreviewIsOpen) {
     EXPECT_EQ(unload.trouble, "");
     EXPECT_TRUE(unload.acted);
     EXPECT_TRUE(unload.closedByUnload) << "the preview closes as unload returns";
+    ExpectNothingLeftAndLoadsAgain();
+}
+
+// The same with the module's error message open: the OK button's checks refuse the empty
+// functional areas.
+TEST_F(ModuleLifetimeTest, UnloadFromATimerWhileAMessageBoxOfTheModuleIsOpen) {
+    QWidget* window = Load();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QAbstractButton* ok = Button(window, "BitBtnAcepta");
+    ASSERT_NE(ok, nullptr);
+
+    WhenModalOpens unload("ErrorMessage", [&] { x_.XVeUnLoadDll(); });
+    ok->click();
+    EXPECT_EQ(unload.trouble, "");
+    EXPECT_TRUE(unload.acted);
+    EXPECT_TRUE(unload.closedByUnload) << "the message closes as unload returns";
     ExpectNothingLeftAndLoadsAgain();
 }
 
