@@ -2,9 +2,9 @@
 // its exports called as the plain C functions they are, with nothing of the module linked in,
 // the way another Qt host would. The host unloads the module from a timer while one of the
 // module's modal windows runs its loop (the lookup dialog, the report preview, an error
-// message), and frees a
-// frame it re-parented the window into before unloading. Each unload returns normally and
-// leaves no widget and no child of the application; the module loads again afterwards.
+// message), and frees a frame it re-parented the window into before unloading. Each unload
+// returns normally and leaves no widget and no child of the application; the module loads
+// again afterwards.
 // Run in the sanitizer configuration as well: a freed object touched is a report there.
 #include <QAbstractButton>
 #include <QApplication>
