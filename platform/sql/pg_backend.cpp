@@ -171,8 +171,7 @@ private:
         PgResult res = statements_.Run(stmt, v);
         ExecStatusType st = PQresultStatus(res.get());
         if (st == PGRES_COPY_OUT || st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) {
-            EndCopy(st);
-            GuardSession();
+            EndCopy();
             throw EDatabaseError("COPY is not available through this connection");
         }
         if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY) {
@@ -185,16 +184,9 @@ private:
         return res;
     }
 
-    void EndCopy(ExecStatusType st) {
-        PGconn* c = conn_.Handle();
-        if (st == PGRES_COPY_IN || st == PGRES_COPY_BOTH) PQputCopyEnd(c, "refused");
-        char* buf = nullptr;
-        if (st != PGRES_COPY_IN)
-            while (PQgetCopyData(c, &buf, 0) > 0)
-                PQfreemem(buf);
-        while (PGresult* r = PQgetResult(c))
-            PQclear(r);
-    }
+    // A COPY the server started is not read to its end (a server that stops answering there
+    // would hold the window): the session is closed, and the next request opens a new one.
+    void EndCopy() { conn_.Drop(); }
 
     // The read-only session must stay read-only for the next request, even
     // after a statement that changed it through a function
