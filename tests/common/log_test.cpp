@@ -112,6 +112,53 @@ TEST_P(LogTest, CachedRowsTheDatabaseRefusedStayPending) {
     EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 2);
 }
 
+// Cached rows live in the cached query until they are written, and no
+// longer: a long run holds one batch in memory, not every message so far.
+TEST_P(LogTest, WrittenCachedRowsLeaveTheQuery) {
+    lib.InicLogCache("PROCESO", 1, 7, lib.DBGnLibre, "ana", 45000.0, "", 0);
+    for (int i = 1; i <= 120; ++i)
+        lib.GrabarLog(Variant(i), "mensaje");
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 100);
+    EXPECT_EQ(lib.QryInsGnDlogeCache.RawRowCount(), 20);
+    lib.AplicarLogCache();
+    EXPECT_EQ(lib.QryInsGnDlogeCache.RawRowCount(), 0);
+    EXPECT_EQ(db->Scalar("SELECT count(DISTINCT RMT_ERRO) FROM gn_dloge"), 120);
+    EXPECT_EQ(db->Scalar("SELECT RMT_ERRO FROM gn_dloge WHERE TXT_ERRO = '<b>120</b>  mensaje'"),
+              120);
+}
+
+// A batch is one transaction, yet one refused row does not keep the others
+// out: they are written, and the refused one alone stays pending.
+TEST_P(LogTest, ARefusedCachedRowStaysPendingAloneAndTheOthersAreWritten) {
+    const bool pg = GetParam() == "postgresql";
+    const auto ddl = [&](const std::string& sql) {
+        if (pg) return static_cast<testing_support::PgTestDatabase&>(*db).Admin().Exec(sql);
+        sqlite3* c = nullptr;
+        sqlite3_open(static_cast<testing_support::SqliteTestDatabase&>(*db).path().c_str(), &c);
+        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(c);
+        sqlite3_close(c);
+    };
+    ddl(pg ? "CREATE FUNCTION rechaza_malo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+             "NEW.TXT_ERRO = 'malo' THEN RAISE EXCEPTION 'mensaje malo'; END IF; RETURN NEW; "
+             "END $$; CREATE TRIGGER tr_malo BEFORE INSERT ON gn_dloge FOR EACH ROW EXECUTE "
+             "FUNCTION rechaza_malo()"
+           : "CREATE TRIGGER tr_malo BEFORE INSERT ON gn_dloge WHEN NEW.TXT_ERRO = 'malo' "
+             "BEGIN SELECT RAISE(ABORT, 'mensaje malo'); END");
+    lib.InicLogCache("PROCESO", 1, 7, lib.DBGnLibre, "ana", 45000.0, "", 0);
+    for (const char* m : {"uno", "malo", "tres"})
+        lib.GrabarLogQ2(m);
+    EXPECT_THROW(lib.AplicarLogCache(), rtl::EDatabaseError);
+    EXPECT_EQ(lib.QryInsGnDlogeCache.ChangeCount(), 1);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge WHERE TXT_ERRO IN ('uno', 'tres')"), 2);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 2);
+    db->OpenReadWrite()->Execute(
+        "DROP TRIGGER tr_malo" + std::string(GetParam() == "postgresql" ? " ON gn_dloge" : ""), {});
+    lib.AplicarLogCache();
+    EXPECT_EQ(lib.QryInsGnDlogeCache.ChangeCount(), 0);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge WHERE TXT_ERRO = 'malo'"), 1);
+}
+
 TEST_P(LogTest, ProgramCodeIsStoredAsTheMasterWritesIt) {
     struct Case {
         const char* programa;
