@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/data/component.h"
+#include "platform/rtl/guard.h"
 
 namespace tarvelproc {
 
@@ -44,13 +45,11 @@ public:
         obj.release();
         ref = raw;
         if constexpr (requires { raw->AfterConstruction(); }) {
-            try {
-                raw->AfterConstruction();
-            } catch (...) {
+            rtl::UndoOnFailure unmade([&] {
                 ref = nullptr;
                 Free(raw);
-                throw;
-            }
+            });
+            raw->AfterConstruction();
         }
     }
 
