@@ -8,6 +8,7 @@
 #include "common/DLLUFORM.h"
 #include "common/UGnLibre.h"
 #include "library/ProcesarParametros.h"
+#include "platform/report/report.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
@@ -142,6 +143,8 @@ uintptr_t Cargar(const TSesion& s) {
         gStFechaCliente = s.VersionFecha.substr(
             cut + 1, end == std::string::npos ? std::string::npos : end - cut - 1);
     }
+    // The report preview's loop is one of the module's modal loops (Descargar).
+    report::Report::setModalRunner([](QDialog& d) { return ui::RunModal(d); });
     // The four objects, in the order their references by name need: the
     // data module's datasets name the form's connection, the form uses the
     // data module while it is created.

@@ -6,7 +6,6 @@
 #include "platform/report/template_loader.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/modal.h"
 
 namespace report {
 
@@ -14,6 +13,10 @@ namespace {
 std::function<void(PreviewDialog&)>& previewHook() {
     static std::function<void(PreviewDialog&)> hook;
     return hook;
+}
+std::function<int(QDialog&)>& modalRunner() {
+    static std::function<int(QDialog&)> runner;
+    return runner;
 }
 } // namespace
 
@@ -78,8 +81,10 @@ void Report::showPreparedReport(QWidget* parent) {
                                                   : preview_.caption);
     if (previewHook())
         previewHook()(dlg);
+    else if (modalRunner())
+        modalRunner()(dlg);
     else
-        ui::RunModal(dlg);
+        dlg.exec();
 }
 
 void Report::exportTo(const std::string& exporter, const QString& path,
@@ -93,6 +98,10 @@ void Report::exportTo(const std::string& exporter, const QString& path,
 
 void Report::setPreviewHook(std::function<void(PreviewDialog&)> hook) {
     previewHook() = std::move(hook);
+}
+
+void Report::setModalRunner(std::function<int(QDialog&)> runner) {
+    modalRunner() = std::move(runner);
 }
 
 } // namespace report
