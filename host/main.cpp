@@ -24,6 +24,7 @@
 #include "host/runner.h"
 #include "host/script.h"
 #include "platform/rtl/bstr.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 
 namespace {
@@ -209,14 +210,17 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& ctx, const QStri
 }
 
 // The company the window's selector shows ("1 - NAME"), and a word when it
-// is not the one asked for or none was asked for.
+// is not the one asked for or none was asked for. The asked text is compared
+// by its number, as the module reads it (" 2" and "02" are company 2).
 std::string ChosenCompany(const QWidget* window, const std::string& asked) {
     const auto* selector = window->findChild<const QComboBox*>("cmbEmpresa");
     const std::string shown = selector ? selector->currentText().toStdString() : std::string();
     if (shown.empty()) return asked.empty() ? "none (the database lists no company)" : asked;
     if (asked.empty()) return shown + " (the first listed: no --company given)";
-    if (shown.rfind(asked + " - ", 0) != 0)
-        return shown + " (the first listed: company " + asked + " is not in the list)";
+    int32_t wanted = 0, opened = 0;
+    if (!rtl::TryStrToIntDecimal(asked, wanted) ||
+        !rtl::TryStrToIntDecimal(shown.substr(0, shown.find(" - ")), opened) || wanted != opened)
+        return shown + " (the first listed: company " + host::Shown(asked) + " is not in the list)";
     return shown;
 }
 

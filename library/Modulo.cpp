@@ -1,15 +1,20 @@
 #include "library/Modulo.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
 
 #include "common/DLLUFORM.h"
 #include "common/UGnLibre.h"
 #include "library/ProcesarParametros.h"
+#include "platform/report/report.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 #include "platform/tarvelproc/Ugnproce.h"
 #include "platform/tarvelproc/application.h"
+#include "platform/ui/modal.h"
 #include "survey/DNmRuvex.h"
 #include "survey/UNmRuvex.h"
 
@@ -35,6 +40,64 @@ const char16_t* const kPublicKeyTokenW = XNM_WIDE(XNMRUVEX_PUBLIC_KEY_TOKEN);
 
 namespace {
 bool gCargado = false;
+// The survey window as Qt knows it: empty once the window is freed, also when a host that
+// re-parented it into a frame of its own freed it with the frame.
+QPointer<QWidget> gVentana;
+// An unload asked for while a modal loop of the module ran: the objects go once it returned.
+bool gDescargaPendiente = false;
+
+void Liberar() {
+    TApplication& app = Application();
+    gDescargaPendiente = false;
+    // Each reference is emptied as its object goes, so that a late resize
+    // finds no window instead of a freed one.
+    if (FrmNmRuvex) {
+        // A window freed by someone else has already left the application.
+        if (gVentana) {
+            gVentana->close();
+            app.Free(FrmNmRuvex);
+        }
+        FrmNmRuvex = nullptr;
+        gFrmModulo = nullptr;
+    }
+    gVentana = nullptr;
+    if (Captura) {
+        app.Free(Captura);
+        Captura = nullptr;
+    }
+    if (DtmGnLibre) {
+        app.Free(DtmGnLibre);
+        DtmGnLibre = nullptr;
+    }
+    if (DtmNmRuvex) {
+        app.Free(DtmNmRuvex);
+        DtmNmRuvex = nullptr;
+    }
+    gCargado = false;
+    ui::AllowModalLoops();
+}
+
+// Called from an event that a modal loop of the module handles (the lookup dialog, the report
+// preview, a message box): the code that opened the loop is still on the stack, below the
+// host's handler, and goes on with the dialog, the window and the data module once the loop
+// returns. So the loops are ended and the window closed now; the objects are freed from the
+// event loop the host runs, once the outermost of them has returned.
+void DescargarDesdeUnLazo() {
+    if (gDescargaPendiente) return;
+    gDescargaPendiente = true;
+    gFrmModulo = nullptr;
+    ui::EndModalLoops();
+    if (gVentana) {
+        gVentana->close();
+        // Out of the host's frame, which the host may free as soon as unload returns.
+        gVentana->setParent(nullptr);
+    }
+    ui::WhenModalLoopsEnd([] {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            if (gDescargaPendiente && ui::ModalLoopsRunning() == 0) Liberar();
+        });
+    });
+}
 } // namespace
 
 bool Cargado() {
@@ -47,6 +110,10 @@ uintptr_t Cargar(const TSesion& s) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw rtl::Exception("The host must create its QApplication before loading the module");
     if (gCargado) Descargar();
+    if (gDescargaPendiente)
+        throw rtl::Exception(
+            "The module is still closing its dialogs: load it again once unload has returned to "
+            "the event loop");
 
     // The session, in the order the suite stores it.
     gStParSrv = s.Servidor;
@@ -76,6 +143,8 @@ uintptr_t Cargar(const TSesion& s) {
         gStFechaCliente = s.VersionFecha.substr(
             cut + 1, end == std::string::npos ? std::string::npos : end - cut - 1);
     }
+    // The report preview's loop is one of the module's modal loops (Descargar).
+    report::Report::setModalRunner([](QDialog& d) { return ui::RunModal(d); });
     // The four objects, in the order their references by name need: the
     // data module's datasets name the form's connection, the form uses the
     // data module while it is created.
@@ -89,46 +158,33 @@ uintptr_t Cargar(const TSesion& s) {
     app.CreateForm(FrmNmRuvex);
     app.CreateForm(Captura);
     gFrmModulo = FrmNmRuvex;
+    gVentana = FrmNmRuvex;
     // The window's handle, for the host to show it in its frame.
     return static_cast<uintptr_t>(FrmNmRuvex->winId());
 }
 
 void Descargar() {
-    TApplication& app = Application();
-    // Each reference is emptied as its object goes, so that a late resize
-    // finds no window instead of a freed one.
-    if (FrmNmRuvex) {
-        FrmNmRuvex->close();
-        app.Free(FrmNmRuvex);
-        FrmNmRuvex = nullptr;
-        gFrmModulo = nullptr;
-    }
-    if (Captura) {
-        app.Free(Captura);
-        Captura = nullptr;
-    }
-    if (DtmGnLibre) {
-        app.Free(DtmGnLibre);
-        DtmGnLibre = nullptr;
-    }
-    if (DtmNmRuvex) {
-        app.Free(DtmNmRuvex);
-        DtmNmRuvex = nullptr;
-    }
-    gCargado = false;
+    if (ui::ModalLoopsRunning() > 0)
+        DescargarDesdeUnLazo();
+    else
+        Liberar();
+}
+
+int32_t LadoVentana(int32_t lado) {
+    return std::clamp(lado, int32_t{0}, kLadoMaximo);
 }
 
 void CambiarTamano(int32_t a, int32_t b) {
-    if (gFrmModulo) gFrmModulo->CambiarTamano(a, b);
+    if (gFrmModulo) gFrmModulo->CambiarTamano(LadoVentana(a), LadoVentana(b));
 }
 
 void CambiarAltura(int32_t h) {
-    if (gFrmModulo) gFrmModulo->CambiarAltura(h);
+    if (gFrmModulo) gFrmModulo->CambiarAltura(LadoVentana(h));
 }
 
 void CambiarTamanoTexto(const std::string& a, const std::string& b) {
-    const int32_t x = rtl::StrToInt(a);
-    const int32_t y = rtl::StrToInt(b);
+    const int32_t x = rtl::StrToIntDecimal(a);
+    const int32_t y = rtl::StrToIntDecimal(b);
     CambiarTamano(x, y);
 }
 

@@ -39,14 +39,29 @@ extern const char16_t* const kPublicKeyTokenW;
 uintptr_t Cargar(const TSesion& s);
 // Closes and frees the four objects in the fixed order; the references are
 // emptied, so that a late resize finds no window instead of a freed one.
+// Called from an event handled inside a modal loop of the module (the lookup
+// dialog, the report preview, a message box), it ends those loops and closes
+// the window at once, takes the window out of any frame of the host's, and
+// frees the objects from the event loop once the outermost of those loops has
+// returned (or at the next load or unload, or when Qt's application ends).
+// A window that the host freed (with a frame of its own it had re-parented
+// the window into) is noticed and not touched; the rest is freed as usual.
 void Descargar();
 bool Cargado();
 
-// pWidth, pHeight; nothing without a loaded window.
+// The largest side, in pixels, that the resize functions give the window: the
+// largest the host's own --size accepts. A side past it counts as the bound, a
+// negative side as 0. A larger window would need a backing store of more than
+// a gigabyte when shown (4 bytes a pixel).
+constexpr int32_t kLadoMaximo = 16384;
+int32_t LadoVentana(int32_t lado);
+
+// pWidth, pHeight, each from 0 to kLadoMaximo; nothing without a loaded window.
 void CambiarTamano(int32_t a, int32_t b);
 void CambiarAltura(int32_t h);
-// Both texts converted first (EConvertError for one that is no decimal
-// integer, and nothing resized), then CambiarTamano.
+// Both texts converted first as decimal integers (rtl::StrToIntDecimal: leading
+// blanks and a sign allowed, no hexadecimal, nothing after the digits;
+// EConvertError otherwise, and nothing resized), then CambiarTamano.
 void CambiarTamanoTexto(const std::string& a, const std::string& b);
 
 } // namespace modulo

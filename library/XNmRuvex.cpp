@@ -4,6 +4,15 @@
 // BSTRs (platform/rtl/bstr.h); texts of the standard ones are zero-terminated
 // UTF-16. Exceptions are not caught here: they reach the host, which
 // catches them as std::exception.
+//
+// What a host must do: create its QApplication before the load, call every
+// export on the thread that runs it, and keep the module file mapped (no
+// dlclose) until the QApplication has ended, since Qt keeps the module's
+// metadata and the module frees whatever is still alive when Qt's
+// application ends. What it need not do: give the window back before it
+// unloads (a frame of its own that it re-parented the window into may be
+// freed first, window included), or wait for the module's dialogs to close
+// before unloading (see XVeUnLoadDll).
 #include <cstdint>
 
 #include "library/Modulo.h"
@@ -30,6 +39,11 @@ WideText Store(WideText* out, WideText value) {
 }
 } // namespace
 
+// Each text a decimal integer as the runtime's strict conversion reads it
+// (leading blanks and a sign allowed; no hexadecimal "$3F0", nothing after the
+// digits), else EConvertError and nothing resized. Each side from 0 to 16384
+// (modulo::kLadoMaximo): past the bound counts as the bound, a negative side as
+// 0; the same for the integer forms.
 XNM_EXPORT void CambiarTamanoW(WideText a, WideText b) {
     modulo::CambiarTamanoTexto(rtl::WideToUtf8(a), rtl::WideToUtf8(b));
 }
@@ -77,6 +91,13 @@ XNM_EXPORT BSTR getServerGuidNet() {
     return rtl::BstrFromUtf8(modulo::kServerGUIDNet);
 }
 
+// May be called from an event handled inside one of the module's modal windows
+// (a timer, a quit request while the lookup dialog or the report preview is
+// open): those windows are closed and the survey window taken out of the
+// host's frame before this returns; the objects are freed once the modal
+// loops have returned, from the event loop the host runs (or by the next load
+// or unload, or when the QApplication ends). A load while those loops still
+// run raises.
 XNM_EXPORT void XVeUnLoadDll() {
     modulo::Descargar();
 }

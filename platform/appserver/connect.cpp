@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/pg_password.h"
 #include "platform/sql/server_address.h"
 
 namespace appserver {
@@ -16,7 +17,7 @@ std::shared_ptr<AppServer> ConnectPostgres(const std::string& database, const st
     if (info.database.empty())
         throw rtl::EDatabaseError("Connection alias is empty: it must name the payroll database");
     info.user = user;
-    info.password = password;
+    info.password = sql::PgPasswordFor(password);
     auto appServer = std::make_shared<AppServer>(sql::OpenPostgres(info, true));
     // EjecutarSQL writes with the same login, which the database layer
     // accepts only when it may write nothing but the log and counter tables.

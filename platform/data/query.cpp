@@ -3,6 +3,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
+#include "platform/sql/pg_password.h"
 #include "platform/sql/server_address.h"
 
 namespace data {
@@ -35,7 +36,7 @@ void SDatabase::Open() {
         info.database = param("Database");
         if (info.database.empty()) throw rtl::EDatabaseError(Name + ": no database given");
         info.user = param("User_Name");
-        info.password = param("Password");
+        info.password = sql::PgPasswordFor(param("Password"));
         backend_ = WritableTables.empty() ? sql::OpenPostgres(info, false)
                                           : sql::OpenPostgresWriter(info, WritableTables);
     } else {

@@ -14,6 +14,10 @@ std::function<void(PreviewDialog&)>& previewHook() {
     static std::function<void(PreviewDialog&)> hook;
     return hook;
 }
+std::function<int(QDialog&)>& modalRunner() {
+    static std::function<int(QDialog&)> runner;
+    return runner;
+}
 } // namespace
 
 Report::Report(QObject* parent) : QObject(parent) {}
@@ -77,6 +81,8 @@ void Report::showPreparedReport(QWidget* parent) {
                                                   : preview_.caption);
     if (previewHook())
         previewHook()(dlg);
+    else if (modalRunner())
+        modalRunner()(dlg);
     else
         dlg.exec();
 }
@@ -92,6 +98,10 @@ void Report::exportTo(const std::string& exporter, const QString& path,
 
 void Report::setPreviewHook(std::function<void(PreviewDialog&)> hook) {
     previewHook() = std::move(hook);
+}
+
+void Report::setModalRunner(std::function<int(QDialog&)> runner) {
+    modalRunner() = std::move(runner);
 }
 
 } // namespace report

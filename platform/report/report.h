@@ -20,6 +20,7 @@
 #include "platform/report/preparer.h"
 #include "platform/report/report_template.h"
 
+class QDialog;
 class QWidget;
 
 namespace report {
@@ -76,6 +77,10 @@ public:
     // Instead of running the preview's modal loop, hand the dialog to this
     // hook (tests, the host's scripted runs). Empty: exec() as usual.
     static void setPreviewHook(std::function<void(PreviewDialog&)> hook);
+    // Runs the preview's modal loop instead of QDialog::exec: the module runs every modal loop
+    // of its own through one runner (ui::RunModal), so that an unload from inside one waits for
+    // it to return. Empty: exec().
+    static void setModalRunner(std::function<int(QDialog&)> runner);
 
 signals:
     // A page has been laid out during prepareReport().

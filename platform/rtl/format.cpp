@@ -31,13 +31,13 @@ bool IsBlank(char c) {
 // Reads [blanks][sign]digits or [blanks][sign]$hex into a magnitude no larger
 // than `decimalLimit` (decimal) or 2^hexBits - 1 (hex, which may then wrap).
 bool ScanInteger(const std::string& s, unsigned __int128 decimalLimit, int hexBits, bool& negative,
-                 unsigned __int128& value, bool& hex) {
+                 unsigned __int128& value, bool& hex, bool allowHex = true) {
     size_t i = 0, n = s.size();
     while (i < n && IsBlank(s[i]))
         ++i;
     negative = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    hex = i < n && s[i] == '$';
+    hex = allowHex && i < n && s[i] == '$';
     if (hex) ++i;
     if (i >= n) return false;
     const unsigned __int128 hexLimit = (static_cast<unsigned __int128>(1) << hexBits) - 1;
@@ -90,6 +90,22 @@ bool TryStrToInt(const std::string& s, int32_t& out) {
     if (!neg && v > static_cast<unsigned __int128>(INT32_MAX)) return false;
     out = static_cast<int32_t>(neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
     return true;
+}
+
+bool TryStrToIntDecimal(const std::string& s, int32_t& out) {
+    bool neg, hex;
+    unsigned __int128 v;
+    if (!ScanInteger(s, static_cast<unsigned __int128>(1) << 31, 32, neg, v, hex, false))
+        return false;
+    if (!neg && v > static_cast<unsigned __int128>(INT32_MAX)) return false;
+    out = static_cast<int32_t>(neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
+    return true;
+}
+
+int32_t StrToIntDecimal(const std::string& s) {
+    int32_t v;
+    if (!TryStrToIntDecimal(s, v)) throw EConvertError("'" + s + "' is not a valid integer value");
+    return v;
 }
 
 int32_t StrToInt(const std::string& s) {

@@ -55,6 +55,9 @@ std::string IntToStr(int64_t v);
 // value".
 int32_t StrToInt(const std::string& s);
 bool TryStrToInt(const std::string& s, int32_t& out);
+// The same strict reading in decimal only: "$3F0" is refused like "0x3F0".
+int32_t StrToIntDecimal(const std::string& s);
+bool TryStrToIntDecimal(const std::string& s, int32_t& out);
 int64_t StrToInt64(const std::string& s);
 bool TryStrToInt64(const std::string& s, int64_t& out);
 // The value of the text, or `def` where the strict conversion refuses it.

@@ -124,7 +124,7 @@ void TFrmFormaProcesos::FormCreate(QObject* /*Sender*/) {
         ConnectSession(gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas));
     gStCodiUsua = gStParUsu;
     gStPassUsua = gStParPas;
-    gStCodiEmpr = rtl::Trim(gStParEmp);
+    gStCodiEmpr = CodigoDeEmpresa(gStParEmp);
     if (gStTipoUsuario.empty()) gStTipoUsuario = "U";
     CargarEmpresas();
     // A company the session names must be one of the database: showing another company's
@@ -132,6 +132,12 @@ void TFrmFormaProcesos::FormCreate(QObject* /*Sender*/) {
     if (!gStCodiEmpr.empty() && cmbEmpresa->Codigos.IndexOf(gStCodiEmpr) < 0)
         throw rtl::EDatabaseError("Company " + gStCodiEmpr +
                                   " is not a company of the payroll database");
+}
+
+std::string TFrmFormaProcesos::CodigoDeEmpresa(const std::string& texto) {
+    if (rtl::Trim(texto).empty()) return {};
+    int32_t n = 0;
+    return rtl::TryStrToIntDecimal(texto, n) ? rtl::IntToStr(n) : texto;
 }
 
 void TFrmFormaProcesos::CargarEmpresas() {

@@ -49,6 +49,13 @@ public:
     // object's Tag. Descendants override it and call it first.
     virtual void cmbEmpresaChange(QObject* Sender);
 
+    // The session's company text as a company code: read as the strict integer
+    // conversion reads it, in decimal (rtl::TryStrToIntDecimal: " 2", "02" and
+    // "+2" are company 2; "2 " and "$2" are no number), written back in plain
+    // digits. A blank text is no company (the first listed is chosen); a text
+    // that is no number is kept as it is and so matches no company.
+    static std::string CodigoDeEmpresa(const std::string& texto);
+
     // Resizes the form: pWidth, pHeight.
     void CambiarTamano(int pWidth, int pHeight);
     void CambiarAltura(int pHeight);

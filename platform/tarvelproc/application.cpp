@@ -30,6 +30,15 @@ bool TApplication::Free(const void* obj) {
     return true;
 }
 
+bool TApplication::Forget(const void* obj) {
+    auto it =
+        std::find_if(owned_.begin(), owned_.end(), [obj](const Owned& o) { return o.obj == obj; });
+    if (it == owned_.end()) return false;
+    owned_.erase(it);
+    ForgetComponent(obj);
+    return true;
+}
+
 void TApplication::ForgetComponent(const void* obj) {
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [obj](const auto& c) { return c.first == obj; }),

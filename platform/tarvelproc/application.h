@@ -4,6 +4,7 @@
 // and freed by the application itself if still alive when Qt's application
 // ends), carries the chosen company's number in Tag, and finds its objects
 // by component name.
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ public:
         owned_.push_back({raw, [](void* p) { delete static_cast<T*>(p); }});
         if constexpr (std::is_base_of_v<data::TComponentOwner, T>)
             components_.push_back({raw, static_cast<data::TComponentOwner*>(raw)});
+        // Qt may free it first: a host that re-parented the module's window into a frame of its
+        // own frees the window with the frame. It is forgotten then, never freed twice.
+        if constexpr (std::is_base_of_v<QObject, T>)
+            QObject::connect(raw, &QObject::destroyed, [this, raw] { Forget(raw); });
         obj.release();
         ref = raw;
         if constexpr (requires { raw->AfterConstruction(); }) {
@@ -52,6 +57,8 @@ public:
     bool Free(const void* obj);
     bool Owns(const void* obj) const;
     int OwnedCount() const { return static_cast<int>(owned_.size()); }
+    // Stops owning an object freed elsewhere; false when it owns no such object.
+    bool Forget(const void* obj);
     // Frees everything still owned, last created first.
     void FreeAll();
 

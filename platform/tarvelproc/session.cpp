@@ -6,6 +6,7 @@
 #include "platform/appserver/connect.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/pg_password.h"
 
 namespace tarvelproc {
 
@@ -43,6 +44,9 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
 std::shared_ptr<appserver::AppServer>
 ConnectSession(const std::string& protocol, const std::string& alias, const std::string& server,
                const std::string& user, const std::string& password) {
+    // Whatever the protocol: the general library's own connection may still log in to
+    // PostgreSQL with it, and no program started from the window may inherit it.
+    sql::TakePgPasswordFromEnvironment();
     const std::string p = rtl::LowerCase(rtl::Trim(protocol));
     if (p == "sqlite") return ConnectSqlite(alias);
     if (p == "postgresql") return appserver::ConnectPostgres(alias, server, user, password);

@@ -18,7 +18,10 @@ namespace tarvelproc {
 // (appserver::ConnectPostgres). An unknown protocol, a missing file or a file
 // that is no readable database, a database server that does not answer,
 // refuses the login or has no such database raise rtl::EDatabaseError with
-// one line saying so; the password is never part of a message.
+// one line saying so; the password is never part of a message. Whatever the
+// protocol, PGPASSWORD leaves the environment (sql::TakePgPasswordFromEnvironment):
+// a PostgreSQL login without password still uses it, no program started from
+// the window inherits it.
 std::shared_ptr<appserver::AppServer>
 ConnectSession(const std::string& protocol, const std::string& alias, const std::string& server,
                const std::string& user, const std::string& password);

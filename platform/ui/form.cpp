@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/modal.h"
 
 namespace ui {
 
@@ -12,7 +13,7 @@ TModalForm::TModalForm(QWidget* parent, const QString& name) : QDialog(parent) {
 }
 
 int TModalForm::ShowModal() {
-    return exec();
+    return RunModal(*this);
 }
 
 void TModalForm::SetClientSize(int width, int height) {

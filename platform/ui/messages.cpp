@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ui/modal.h"
+
 namespace ui {
 
 namespace {
@@ -58,7 +60,7 @@ int Show(const MessageRequest& r) {
         if (r.buttons & b.flag) qtButtons |= b.qt;
     if (!qtButtons) qtButtons = QMessageBox::Ok;
     box.setStandardButtons(qtButtons);
-    const int clicked = box.exec();
+    const int clicked = RunModal(box);
     for (const B& b : kButtons)
         if (clicked == b.qt) return b.result;
     return (r.buttons & mbCancel) ? mrCancel : mrNone;

@@ -171,6 +171,40 @@ TEST(HostProcess, AWriterKilledInsideACommitDoesNotStopTheNextSession) {
     EXPECT_TRUE(r.out.contains("script: all 1 steps passed")) << r.out.toStdString();
 }
 
+// One rule for the company text, the module's: a decimal number as the strict integer conversion
+// reads it (leading blanks, leading zeros and a sign allowed). The session line names the company
+// the window opened; any other text is no company of the database, and ends the host with the
+// module's line naming it.
+TEST(HostProcess, CompanyTextIsOneNumberAndTheSessionLineNamesTheCompanyOpened) {
+    testing_support::TempDb db(kDemo);
+    const QString alias = QString::fromStdString(db.path());
+    QTemporaryDir dir;
+    const QString script = dir.filePath("s.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("expect-text cmbEmpresa \"2 - Industrias Prueba Ltda.\"\n");
+    }
+    const QString line = "session: protocol sqlite, alias " + alias +
+                         ", user ADMIN, company 2 - Industrias Prueba "
+                         "Ltda.";
+    for (const char* company : {" 2", "02", "+2", "2"}) {
+        const Result r = RunHost({"--alias", alias, "--script", script, "--company", company});
+        EXPECT_EQ(r.code, 0) << company << ": " << r.errLines.join('\n').toStdString();
+        EXPECT_EQ(r.out.split('\n').value(0).toStdString(), line.toStdString()) << company;
+    }
+    for (const char* company : {"2 ", "$2", "0x2", "dos", "2.0"}) {
+        const Result r = RunHost({"--alias", alias, "--company", company});
+        EXPECT_EQ(r.code, 1) << company;
+        const QStringList lines = r.errLines.filter("tarvel-host:");
+        ASSERT_EQ(lines.size(), 1) << company << ": " << r.errLines.join('\n').toStdString();
+        EXPECT_EQ(lines[0].toStdString(), std::string("tarvel-host: loading the module failed: "
+                                                      "Company ") +
+                                              company +
+                                              " is not a company of the payroll database");
+    }
+}
+
 TEST(HostProcess, FailingStepNamesStepAndReason) {
     testing_support::TempDb db(kDemo);
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "common/DLLUFORM.h"
 #include "common/UGnLibre.h"
 #include "library/Modulo.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/tarvelproc/Ugnproce.h"
 #include "platform/tarvelproc/application.h"
 #include "survey/DNmRuvex.h"
@@ -156,6 +157,35 @@ TEST_F(ModuloTest, FailedFormCreationLeavesItsReferenceEmpty) {
     EXPECT_EQ(FrmNmRuvex, nullptr);
     EXPECT_EQ(Captura, nullptr);
     EXPECT_EQ(gStProtocolo, "desconocido") << "the globals stay as stored";
+}
+
+// The resize texts are decimal integers as the strict integer conversion reads them (blanks
+// before, a sign, nothing after, no hexadecimal); a text that is none raises the conversion
+// error and resizes nothing. Each side is bounded to 0..16384, the integer form alike.
+TEST_F(ModuloTest, ResizeTextsAreDecimalAndSidesBounded) {
+    modulo::Cargar(Sesion());
+    struct {
+        const char* text;
+        int width; // -1: the conversion error
+    } cases[] = {
+        {"$3F0", -1}, {"0x3F0", -1},    {" 700", 700},    {"700 ", -1},       {"+700", 700},
+        {"-1", 0},    {"16384", 16384}, {"16385", 16384}, {"2147483648", -1}, {"", -1},
+    };
+    for (const auto& c : cases) {
+        modulo::CambiarTamano(640, 480);
+        if (c.width < 0) {
+            EXPECT_THROW(modulo::CambiarTamanoTexto(c.text, "500"), rtl::EConvertError) << c.text;
+            EXPECT_THROW(modulo::CambiarTamanoTexto("500", c.text), rtl::EConvertError) << c.text;
+            EXPECT_EQ(gFrmModulo->size(), QSize(640, 480)) << c.text << ": nothing resized";
+        } else {
+            modulo::CambiarTamanoTexto(c.text, c.text);
+            EXPECT_EQ(gFrmModulo->size(), QSize(c.width, c.width)) << c.text;
+        }
+    }
+    modulo::CambiarTamano(20000, -5);
+    EXPECT_EQ(gFrmModulo->size(), QSize(16384, 0));
+    modulo::CambiarAltura(99999);
+    EXPECT_EQ(gFrmModulo->size(), QSize(16384, 16384));
 }
 
 TEST_F(ModuloTest, SecondLoadReplacesTheObjects) {

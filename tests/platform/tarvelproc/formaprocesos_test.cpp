@@ -1,9 +1,11 @@
 #include <QComboBox>
+#include <QProcessEnvironment>
 #include <QScrollArea>
 #include <gtest/gtest.h>
 
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/sql/pg_password.h"
 #include "platform/tarvelctl/Xdbqbe.h"
 #include "platform/tarvelctl/Xpfield.h"
 #include "platform/tarvelctl/Xscmcod.h"
@@ -88,6 +90,29 @@ TEST(ConnectSession, PostgresqlOpensTheServersDatabaseReadOnly) {
                  rtl::EDatabaseError);
 }
 
+// libpq would log in with PGPASSWORD from the environment, and every program started from the
+// window would inherit it: the session takes it out of the environment whatever its protocol,
+// and keeps it for the PostgreSQL logins that name no password.
+TEST(ConnectSession, TakesPgPasswordOutOfTheEnvironment) {
+    testing_support::TempDb db(kEmpresas);
+    setenv("PGPASSWORD", "clave-de-pg", 1);
+    ConnectSession("sqlite", db.path(), "", "", "");
+    EXPECT_EQ(std::getenv("PGPASSWORD"), nullptr);
+    EXPECT_FALSE(QProcessEnvironment::systemEnvironment().contains("PGPASSWORD"));
+    EXPECT_EQ(sql::PgPasswordFor(""), "clave-de-pg");
+    EXPECT_EQ(sql::PgPasswordFor("otra"), "otra");
+    if (!testing_support::PgConfigured()) return; // the rest needs the test server
+    testing_support::PgTestDatabase pgdb(kEmpresas);
+    auto pg = testing_support::PgTestServer(pgdb.name());
+    setenv("PGPASSWORD", pg.password.c_str(), 1);
+    auto server = ConnectSession("postgresql", pgdb.name(), pg.host + ":" + std::to_string(pg.port),
+                                 pg.user, "");
+    EXPECT_EQ(std::getenv("PGPASSWORD"), nullptr);
+    EXPECT_EQ(
+        server->RunProvider("DtsPGnEmpre", "select count(*) from gn_empre", {}).rows[0][0].ToInt(),
+        3);
+}
+
 TEST(ConnectSession, ProvidersRunReadOnly) {
     testing_support::TempDb db(kEmpresas);
     auto server = ConnectSession("sqlite", db.path(), "", "", "");
@@ -163,6 +188,38 @@ TEST_F(FormaProcesosTest, UnknownSessionCompanyEndsTheStartAndNoneChoosesTheFirs
     Application().CreateForm(f);
     f->show();
     EXPECT_EQ(Application().Tag, 2);
+}
+
+// The session's company text is read as the strict integer conversion reads it, in decimal:
+// leading blanks, leading zeros and a sign name the same company; blanks after the digits, a
+// hexadecimal form or any other text name none. A text of blanks is no company.
+TEST_F(FormaProcesosTest, SessionCompanyTextIsReadAsADecimalNumber) {
+    for (const char* code : {" 2", "02", "+2", "\t2", "2"}) {
+        gStParEmp = code;
+        Descendiente* f = nullptr;
+        Application().CreateForm(f);
+        EXPECT_EQ(gStCodiEmpr, "2") << code;
+        f->show();
+        EXPECT_EQ(f->cmbEmpresa->CodigoActual(), "2") << code;
+        EXPECT_EQ(Application().Tag, 2) << code;
+        Application().Free(f);
+    }
+    for (const char* code : {"2 ", "$2", "0x2", "2.0", "+ 2"}) {
+        gStParEmp = code;
+        Descendiente* f = nullptr;
+        try {
+            Application().CreateForm(f);
+            ADD_FAILURE() << "\"" << code << "\" accepted";
+        } catch (const rtl::EDatabaseError& e) {
+            EXPECT_EQ(e.Message(),
+                      std::string("Company ") + code + " is not a company of the payroll database");
+        }
+    }
+    gStParEmp = "  ";
+    Descendiente* f = nullptr;
+    Application().CreateForm(f);
+    f->show();
+    EXPECT_EQ(f->cmbEmpresa->CodigoActual(), "2") << "blanks: the first listed";
 }
 
 TEST_F(FormaProcesosTest, ComponentsAndGeneralDataset) {
