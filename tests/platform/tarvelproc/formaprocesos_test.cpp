@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QScrollArea>
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ TEST(ConnectSession, ErrorsSayWhatIsWrongInOneLine) {
         std::fputs("esto no es una base de datos, es texto plano de relleno......", f);
         std::fclose(f);
     }
+    const std::string fifo = db.dir() + "/tuberia.db";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct {
         std::string protocol, alias, message;
     } cases[] = {
@@ -38,6 +42,8 @@ TEST(ConnectSession, ErrorsSayWhatIsWrongInOneLine) {
          "Unknown connection protocol \"postgres\" (supported: sqlite, postgresql)"},
         {"sqlite", db.dir() + "/no.db", "Payroll database not found: " + db.dir() + "/no.db"},
         {"sqlite", db.dir(), "Payroll database is a folder, not a file: " + db.dir()},
+        {"sqlite", fifo, "Payroll database is not a regular file: " + fifo},
+        {"sqlite", "/dev/null", "Payroll database is not a regular file: /dev/null"},
         {"sqlite", junk.path(), "Cannot"},
         {"sqlite", " ", "Connection alias is empty: it must name the payroll database file"},
     };
@@ -150,8 +156,8 @@ TEST_F(FormaProcesosTest, UnknownSessionCompanyEndsTheStartAndNoneChoosesTheFirs
             Application().CreateForm(f);
             ADD_FAILURE() << code << " accepted";
         } catch (const rtl::EDatabaseError& e) {
-            EXPECT_EQ(e.Message(), std::string("Company ") + code +
-                                       " is not a company of the payroll database");
+            EXPECT_EQ(e.Message(),
+                      std::string("Company ") + code + " is not a company of the payroll database");
         }
     }
     gStParEmp = "";
