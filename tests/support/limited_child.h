@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,9 +61,17 @@ inline LimitedRun Run(const std::function<int(int)>& child, double killAfter) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        // The child never outlives the test, nor goes back into it: whatever escapes the body
+        // (std::bad_alloc under the limit) ends the child with a code of its own.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(fds[0]);
         LimitAddressSpace();
-        _exit(child(fds[1]));
+        int code = 125;
+        try {
+            code = child(fds[1]);
+        } catch (...) {
+        }
+        _exit(code);
     }
     ::close(fds[1]);
     if (pid < 0) {
@@ -99,7 +108,7 @@ inline LimitedRun Run(const std::function<int(int)>& child, double killAfter) {
 } // namespace detail
 
 // `body` runs in the child; what it returns is the child's output (exit code 0). An exception
-// it lets escape, a crash or running out of memory ends the child without output.
+// it lets escape ends the child with exit code 125, a crash with -1, both without output.
 inline LimitedRun RunLimited(const std::function<std::string()>& body, double killAfter = 10) {
     return detail::Run(
         [&](int fd) {
