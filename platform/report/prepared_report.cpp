@@ -53,6 +53,14 @@ std::string outsidePage(const QRectF& r, const PreparedPage& p) {
     return {};
 }
 
+// An item's or band's name as a message shows it: on one line, cut at 80 characters.
+std::string shownName(const QString& name) {
+    QString n = name.left(80);
+    for (QChar& c : n)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QChar('?');
+    return "\"" + n.toStdString() + "\"";
+}
+
 bool within(double v, double lo, double hi) {
     return std::isfinite(v) && v >= lo && v <= hi;
 }
@@ -107,15 +115,13 @@ void checkLoaded(const PreparedReport& r, const std::string& name) {
         for (size_t j = 0; j < p.items.size(); ++j) {
             const std::string why = itemProblem(p.items[j], p);
             if (!why.empty())
-                fail(page + ", item " + std::to_string(j + 1) + " \"" +
-                         p.items[j].name.left(80).toStdString() + "\"",
+                fail(page + ", item " + std::to_string(j + 1) + " " + shownName(p.items[j].name),
                      why);
         }
         for (size_t j = 0; j < p.bands.size(); ++j) {
             const std::string why = outsidePage(p.bands[j].rect, p);
             if (!why.empty())
-                fail(page + ", band " + std::to_string(j + 1) + " \"" +
-                         p.bands[j].name.left(80).toStdString() + "\"",
+                fail(page + ", band " + std::to_string(j + 1) + " " + shownName(p.bands[j].name),
                      why);
         }
     }

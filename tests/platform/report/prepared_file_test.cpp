@@ -72,6 +72,12 @@ TEST(PreparedFile, EveryPlaceSizeAndRunMustLieWithinItsPageAndText) {
         // The spreadsheet export made 1.4 billion rows of this one.
         {"an item 2e11 mm tall", [](auto& r) { r.pages[0].items[0].rect.setHeight(2e11); },
          "page 1, item 1 \"MemoA\"", "lies outside its page"},
+        {"a name with a line break",
+         [](auto& r) {
+             r.pages[0].items[0].name = "Memo\nA";
+             r.pages[0].items[0].rect.setHeight(2e11);
+         },
+         "page 1, item 1 \"Memo?A\"", "lies outside its page"},
         {"an item 1e300 mm wide", [](auto& r) { r.pages[0].items[0].rect.setWidth(1e300); },
          "page 1, item 1 \"MemoA\"", "lies outside its page"},
         {"an item at x NaN", [](auto& r) { r.pages[0].items[0].rect.moveLeft(kNaN); },
