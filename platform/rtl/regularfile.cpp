@@ -19,14 +19,15 @@ const char* KindOf(mode_t mode) {
     return "not a regular file";
 }
 
-} // namespace
-
+// A size as the messages give it: "1 MB", "64 MB", "512 KB", "100 bytes".
 std::string SizeText(size_t bytes) {
     constexpr size_t kKb = 1024, kMb = 1024 * 1024;
     if (bytes >= kMb && bytes % kMb == 0) return std::to_string(bytes / kMb) + " MB";
     if (bytes >= kKb && bytes % kKb == 0) return std::to_string(bytes / kKb) + " KB";
     return std::to_string(bytes) + " bytes";
 }
+
+} // namespace
 
 std::string RegularFileRead::reason(size_t maxBytes) const {
     switch (status) {

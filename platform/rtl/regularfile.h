@@ -23,7 +23,4 @@ struct RegularFileRead {
 
 RegularFileRead ReadRegularFile(const std::string& path, size_t maxBytes);
 
-// A size in bytes as the messages give it: "1 MB", "64 MB", "512 KB", "100 bytes".
-std::string SizeText(size_t bytes);
-
 } // namespace rtl
