@@ -18,6 +18,13 @@
 #include "platform/report/xls_exporter.h"
 #include "platform/rtl/exceptions.h"
 
+// fontconfig keeps what it matched for each new family name until the process ends (its cache,
+// which it never frees): every fuzzed font name adds to it, and the leak checker would report
+// it at exit. Nothing of ours is suppressed.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int argc = 1;
     static char name[] = "fuzz_prepared";
