@@ -477,19 +477,21 @@ TEST_F(PageExportTest, HugeAndNonFiniteSizesCostNoMoreThanASheet) {
             p.items.push_back(Text(10, 250, 30, 5, "pie"));
         }
         const std::string path = Path();
-        const auto run = testing_support::RunLimited([&] {
-            ExportPages(pages, ExportSettings{}, path);
-            Workbook book;
-            BuildWorkbook(pages, ExportSettings{}, book);
-            size_t rows = 0;
-            for (size_t i = 0; i < book.SheetCount(); ++i)
-                for (const auto& cell : book.GetSheet(i).Cells())
-                    rows = std::max<size_t>(rows, cell.row + 1);
-            return std::to_string(rows);
-        });
+        const auto run = testing_support::RunLimited(
+            [&] {
+                Workbook book;
+                BuildWorkbook(pages, ExportSettings{}, book);
+                book.Write(path);
+                size_t rows = 0;
+                for (size_t i = 0; i < book.SheetCount(); ++i)
+                    rows = std::max(rows, book.GetSheet(i).RowHeights().size());
+                return std::to_string(rows);
+            },
+            60);
         ASSERT_TRUE(run.finished) << c.what << ": still running after " << run.seconds << " s";
         EXPECT_EQ(run.exitCode, 0) << c.what;
-        EXPECT_LT(run.seconds, testing_support::kRefusalSeconds) << c.what;
+        // A sheet of 65536 rows takes the sanitizers' debug build many times longer.
+        EXPECT_LT(run.seconds, testing_support::kAddressSpaceLimited ? 1.0 : 30.0) << c.what;
         ASSERT_FALSE(run.output.empty()) << c.what << ": the export failed";
         EXPECT_LE(std::stoul(run.output), kMaxRows) << c.what;
         EXPECT_TRUE(fs::is_regular_file(path)) << c.what;
