@@ -94,6 +94,10 @@ TCaptura::TCaptura(QWidget* parent) : ui::TModalForm(parent, "Captura") {
     DBGrid1->setShowGrid(true);
     DBGrid1->verticalHeader()->setVisible(true);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The code column as wide as its codes, the name column the rest: two
+    // names that share their first words are told apart whole
+    // (CapturaTest.CodeColumnFitsItsCodesAndTheNameColumnTheRest).
+    DBGrid1->SetFitColumns(true);
     DBGrid1->SetDataSource(&Datos1);
     DBGrid1->OnDblClick = [this](QObject* s) { DBGrid1DblClick(s); };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/UGnLibre.h"
+#include "common/UGnLibreLimites.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
@@ -48,12 +49,16 @@ void TDtmGnLibre::InicBanderas(const std::string& pStArchivoBanderas, data::SDat
     // The flag file is opened here, appended to (created when missing), and
     // stays open until CerrarBanderas: a run that stops half-way keeps every
     // flag written so far, and a second run of the same day adds its own.
+    // Only a regular file of that name is taken: a link planted in a shared
+    // folder would get the flags appended to its target, and a FIFO would
+    // keep InicBanderas waiting for a reader
+    // (BanderasTest.TheFlagFileMustBeARegularFile).
     if (gBoBanderasAbierto) {
         gBoBanderasAbierto = false;
         gTxArcBand.CloseFile();
     }
     gTxArcBand.AssignFile(pStArchivoBanderas);
-    gTxArcBand.Append();
+    gTxArcBand.Append(rtl::TTextFile::Kind::RegularFileOnly);
     gBoBanderasAbierto = true;
 
     CambiarConexion(pDataBase, false);
@@ -67,6 +72,13 @@ void TDtmGnLibre::InicBanderas(const std::string& pStArchivoBanderas, data::SDat
 }
 
 void TDtmGnLibre::GenerarBandera(const std::string& pStMenBand) {
+    // What GN_DLOGF cannot hold is refused here, before the file line and
+    // the number, so that both backends take the same texts.
+    const char* const prefijo = "Error GenerarBandera: ";
+    gnlibre::ValidarTexto(prefijo, "GN_DLOGF", "TXT_FLAG", pStMenBand);
+    gnlibre::ValidarTexto(prefijo, "GN_DLOGF", "ACT_USUA", gStCodUsua);
+    gnlibre::ValidarTexto(prefijo, "GN_DLOGF", "COD_USUA", gStCodUsua);
+    gnlibre::ValidarTexto(prefijo, "GN_DLOGF", "COD_PROG", gStCodProg);
     // A closed flag file (no InicBanderas, or after CerrarBanderas) fails
     // here with the input/output error, before anything reaches the database.
     gTxArcBand.WriteLn(pStMenBand);
@@ -110,6 +122,7 @@ int32_t TDtmGnLibre::GenerarRMT(const Variant& pDataIn) {
         throw rtl::Exception("GenerarRMT: nombre de tabla no válido: " + tabla);
     if (!EsIdentificador(columna))
         throw rtl::Exception("GenerarRMT: nombre de columna no válido: " + columna);
+    gnlibre::ValidarTexto("GenerarRMT: ", "GN_CORMT", "NOM_TABL", tabla);
 
     data::SQuery q("QryGenerarRMT");
     q.Connection = &DBGnLibre;

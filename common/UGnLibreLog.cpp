@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/UGnLibre.h"
+#include "common/UGnLibreLimites.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -271,6 +272,14 @@ std::string TDtmGnLibre::DriverLog() const {
 
 void TDtmGnLibre::GrabarMensaje(const std::string& pStTexto, bool pBoCortar) {
     if (!gDbLog) throw rtl::Exception("Error GrabarLog: el log de errores no ha sido iniciado");
+    // What GN_DLOGE cannot hold is refused here, in both modes, before
+    // anything reaches the connection or the cache, so that both backends
+    // take the same texts (LogTest.TextsTheTableCannotHoldAreRefusedBeforeAnything).
+    const char* const prefijo = "Error GrabarLog: ";
+    gnlibre::ValidarTexto(prefijo, "GN_DLOGE", "ACT_USUA", gStCodUsua);
+    gnlibre::ValidarTexto(prefijo, "GN_DLOGE", "COD_USUA", gStCodUsua);
+    gnlibre::ValidarTexto(prefijo, "GN_DLOGE", "COD_PROG", gStCodProg);
+    gnlibre::ValidarTexto(prefijo, "GN_DLOGE", "TXT_ERRO", pStTexto);
     const bool mssql = rtl::UpperCase(DriverLog()) == "MSSQL";
     const bool ora = DriverLog() == "ORA";
     const std::string texto = pBoCortar ? rtl::LeftChars(pStTexto, kLargoTexto) : pStTexto;
@@ -413,6 +422,11 @@ namespace {
 
 void Ejecutar(data::SDCOMConnection& cnx, const std::string& sql, std::vector<Variant> valores,
               const std::string& prefijo) {
+    // The codes (the third and fourth values) are only compared, so any
+    // length goes; a text that is no UTF-8 would pass on SQLite and fail on
+    // PostgreSQL, so it is refused on both before the call.
+    gnlibre::ValidarCodificacion(prefijo, "El código de usuario", valores[2].ToString());
+    gnlibre::ValidarCodificacion(prefijo, "El código de programa", valores[3].ToString());
     valores.insert(valores.begin(), Variant(sql));
     std::vector<Variant> args = {Variant::Array(std::move(valores)), Variant(),
                                  Variant(std::string())};

@@ -36,5 +36,9 @@ void TDtmGnLibre::GenerarRptError(int32_t pInSessionID, data::SClientDataSet& pQ
     QryGnDloge.Params.ParamByName("PSM_COD_EMPR").SetAsSmallInt(gSmCodigoEmpresa);
     QryGnDloge.Params.ParamByName("PIN_RMT_LOGP").SetAsInteger(pInSessionID);
     QryGnDloge.Open();
+    // The preview's window bears the title the report prints in its header.
+    rtl::Variant titulo;
+    RptErroresGetValue("gStTituloReporte", titulo);
+    r.RptErrores.previewOptions().caption = QString::fromStdString(titulo.ToString());
     r.RptErrores.showReport(true);
 }

@@ -175,6 +175,9 @@ db::DemoSummary Build(const std::string& path, const db::DemoOptions& options) {
         Exec(db, "COMMIT");
         // Statistics let the planner pick the date-range indexes for the survey's joins.
         Exec(db, "ANALYZE");
+        // The file keeps the write-ahead log from its first session on: a writer killed inside
+        // a commit then never leaves a journal that only a read-write connection could undo.
+        Exec(db, "PRAGMA journal_mode = WAL");
         if (sqlite3_close(db) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
         return summary;
     } catch (...) {

@@ -19,8 +19,11 @@ const std::string& SchemaSql() {
 
 const std::string& SqliteSchemaExtrasSql() {
     // The next number after the table's highest, for a row inserted without one; an insert that
-    // sends its own number (the log's Oracle form sends 0) keeps it.
+    // sends its own number (the log's Oracle form sends 0) keeps it. The highest number is one
+    // probe of the index, not a read of the whole log per row
+    // (Schema.TheErrorLogsRowNumberIsFoundWithoutReadingTheLog).
     static const std::string text =
+        "CREATE INDEX ix_gn_dloge_rmt_erro ON gn_dloge (RMT_ERRO);\n"
         "CREATE TRIGGER tr_gn_dloge_rmt_erro AFTER INSERT ON gn_dloge FOR EACH ROW "
         "WHEN NEW.RMT_ERRO IS NULL BEGIN "
         "UPDATE gn_dloge SET RMT_ERRO = (SELECT COALESCE(MAX(RMT_ERRO), 0) + 1 FROM gn_dloge) "

@@ -10,7 +10,8 @@ namespace db {
 const std::string& SchemaSql();
 
 // What the portable schema cannot say in SQLite's words: the error log's row number
-// GN_DLOGE.RMT_ERRO is given by the database (here a trigger) when an insert leaves it out.
+// GN_DLOGE.RMT_ERRO is given by the database (here a trigger reading the highest number from an
+// index of its own) when an insert leaves it out.
 // CreateSchema runs it after the schema.
 const std::string& SqliteSchemaExtrasSql();
 

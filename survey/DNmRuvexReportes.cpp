@@ -15,13 +15,16 @@ static void RegistrarPlantillas() {
 
 namespace {
 
-void Cargar(report::Report& rpt, const char* nombre) {
+// The preview's window says which report it shows: the report's own title,
+// not its component name.
+void Cargar(report::Report& rpt, const char* nombre, const char* titulo) {
     rpt.setObjectName(nombre);
     rpt.loadTemplate(QString(":/survey/reports/%1.xml").arg(nombre));
     // Editing of the prepared pages is never offered; zoom 100 %, default printer.
     report::PreviewOptions& p = rpt.previewOptions();
     p.zoom = 1.0;
     p.allowEdit = false;
+    p.caption = titulo;
 }
 
 } // namespace
@@ -29,18 +32,18 @@ void Cargar(report::Report& rpt, const char* nombre) {
 void TDtmNmRuvex::CrearReportes() {
     RegistrarPlantillas();
 
-    Cargar(frxRptPersonal, "frxRptPersonal");
+    Cargar(frxRptPersonal, "frxRptPersonal", "Muestra Mensual Manufacturera");
     frxGnEmpre.Asignar(frxRptPersonal);
     frxRptPersonal.setGetValue(
         [this](const std::string& n, rtl::Variant& v) { frxRptPersonalGetValue(n, v); });
 
-    Cargar(frxReportEncuesta, "frxReportEncuesta");
+    Cargar(frxReportEncuesta, "frxReportEncuesta", "Encuesta Anual Manufacturera");
     frxGnEmpre.Asignar(frxReportEncuesta);
     frxNmParss.Asignar(frxReportEncuesta);
     frxReportEncuesta.setGetValue(
         [this](const std::string& n, rtl::Variant& v) { frxReportEncuestaGetValue(n, v); });
 
-    Cargar(frxRptComparativo, "frxRptComparativo");
+    Cargar(frxRptComparativo, "frxRptComparativo", "Personal Ocupado Promedio Comparativo");
     frxFormacion.Asignar(frxRptComparativo);
     frxGnEmpre.Asignar(frxRptComparativo);
     frxRptComparativo.setGetValue(

@@ -1,7 +1,6 @@
 #include "survey/UNmRuvex.h"
 
 #include <QFont>
-#include <QGroupBox>
 #include <vector>
 
 #include "common/UGnLibre.h"

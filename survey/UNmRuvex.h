@@ -10,9 +10,8 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/tarvelproc/UFormaProcesos.h"
+#include "platform/ui/groupbox.h"
 #include "platform/ui/pagecontrol.h"
-
-class QGroupBox;
 
 namespace data {
 class SClientDataSet;
@@ -177,7 +176,7 @@ public:
     ui::TRadioGroup* RdGCausa;
     ui::TLabel* LblOtra;
     ui::TEdit* EdtOtra;
-    QGroupBox* GrpBoxCosto;
+    ui::TGroupBox* GrpBoxCosto;
 
     // Typed figures: "Personal Ocupado" (Edit1 to Edit16), "Costos y Gastos"
     // (Edit17, Edit18, Edit23, Edit24, Edit26, Edit27), monthly sample.
@@ -186,9 +185,9 @@ public:
     ui::TEdit *Edit23, *Edit24, *Edit26, *Edit27;
     ui::TEdit *EdtAdmonP, *EdtAdmonVl, *EdtProduP, *EdtProduVl;
 
-    QGroupBox* GrpBoxHoras;
-    QGroupBox* GroupBox1;
-    QGroupBox* GroupBox2;
+    ui::TGroupBox* GrpBoxHoras;
+    ui::TGroupBox* GroupBox1;
+    ui::TGroupBox* GroupBox2;
 
     // The selectors' members.
     ui::TLabel *LblDirec, *LblAdmon, *LblMcdo, *LblProfe, *LblConta, *LblOpera;

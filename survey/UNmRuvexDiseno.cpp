@@ -1,12 +1,12 @@
 // The survey window's layout: what the form resource declares, positions
 // and sizes in pixels at 96 pixels per inch (left, top, width, height).
-#include <QGroupBox>
 #include <QProgressBar>
 #include <QScrollArea>
 
 #include "platform/tarvelctl/Xdbqbe.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/groupbox.h"
 #include "platform/ui/radiogroup.h"
 #include "survey/UNmRuvex.h"
 
@@ -49,10 +49,9 @@ void Lineas(QWidget* parent, const QString& prefix, const QStringList& lines, in
         Etiqueta(parent, prefix + QString::number(i + 1), lines[i], left, top + i * lineHeight);
 }
 
-QGroupBox* Grupo(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                 int width, int height) {
-    auto* g = new QGroupBox(caption, parent);
-    g->setObjectName(name);
+ui::TGroupBox* Grupo(QWidget* parent, const QString& name, const QString& caption, int left,
+                     int top, int width, int height) {
+    auto* g = new ui::TGroupBox(parent, name, caption);
     ui::SetBounds(g, left, top, width, height);
     return g;
 }
@@ -273,7 +272,12 @@ void TFrmNmRuvex::CrearGrupos() {
 void TFrmNmRuvex::AjustarHeredados() {
     ui::SetBounds(PnlOkCancel, 218, 364, 276, 39);
     ui::SetBounds(BitBtnAcepta, 84, 8, 112, BitBtnAcepta->height());
-    BitBtnCancela->move(130, 26);
+    // Cancelar stands beside Aceptar, on its line and inside the panel's
+    // frame. The resource puts it at (130, 26), over the lower right of
+    // Aceptar and cut by the panel's bottom edge: a click on Aceptar's face
+    // there closed the window and lost every input
+    // (VentanaTest.OkPanelButtonsStandApartInsideThePanel).
+    ui::SetBounds(BitBtnCancela, 200, 8, 72, BitBtnAcepta->height());
     BitBtnAyuda->move(279, 10);
     XSDBQbe1->move(192, 10);
 }

@@ -1,7 +1,6 @@
 // The twenty code selectors of the survey window: caption label, code edit,
 // read-only name edit, pick button and hidden data-bound edit, each with
 // its own lookup dataset in the survey data module.
-#include <QGroupBox>
 #include <QPainter>
 
 #include "common/DLLUFORM.h"
@@ -84,6 +83,10 @@ constexpr TDisposicion E = TDisposicion::Encima;
 constexpr TDisposicion I = TDisposicion::Izquierda;
 
 // In the order in which the company change hands the labels to XInfoAyuda1.
+// The right column of the "Prototipos" page stands at left 350, as the
+// right columns of the other pages do: at 357 the caption "4.Sueldos,
+// Salarios y Prestaciones Sociales (personal temporal directo)" reached past
+// the page's right edge (VentanaTest.EveryLabelStandsWholeInsideItsPage).
 const TDefinicion kDefiniciones[TFrmNmRuvex::kSelectores] = {
     {&F::LblDirec, "LblDirec", "1.Dirección General", &F::EdtDirec, "EdtDirec", &F::EdtDirecNmb,
      "EdtDirecNmb", &F::XPFDirec, "XPFDirec", kTitCargos, kCargos, "QryNmCarelDi", &F::DBEdit1,
@@ -116,14 +119,14 @@ const TDefinicion kDefiniciones[TFrmNmRuvex::kSelectores] = {
     {&F::LblSuelTmp, "LblSuelTmp",
      "4.Sueldos, Salarios y Prestaciones Sociales (personal temporal directo)", &F::EdtSuelTmp,
      "EdtSuelTmp", &F::EdtSuelTmpNmb, "EdtSuelTmpNmb", &F::XPFSuelTmp, "XPFSuelTmp", kTitCargos,
-     kPrototipos, "QryNmTprotSSt", &F::DBEdit10, "DBEdit10", kPagPrototipos, E, 357, 19, 250},
+     kPrototipos, "QryNmTprotSSt", &F::DBEdit10, "DBEdit10", kPagPrototipos, E, 350, 19, 250},
     {&F::LblVlrSena, "LblVlrSena", "5.Valor del Apoyo causado por Aprendices y Pasantes",
      &F::EdtVlrSena, "EdtVlrSena", &F::EdtVlrSenaNmb, "EdtVlrSenaNmb", &F::XPFVlrSena, "XPFVlrSena",
-     kTitCargos, kPrototipos, "QryNmTprotSena", &F::DBEdit11, "DBEdit11", kPagPrototipos, E, 357,
+     kTitCargos, kPrototipos, "QryNmTprotSena", &F::DBEdit11, "DBEdit11", kPagPrototipos, E, 350,
      67, 250},
     {&F::LblOtroGto, "LblOtroGto", "6.Otros Gastos de personal no incluidos (incluir transporte)",
      &F::EdtOtroGto, "EdtOtroGto", &F::EdtOtroGtoNmb, "EdtOtroGtoNmb", &F::XPFOtroGto, "XPFOtroGto",
-     kTitCargos, kPrototipos, "QryNmTprotOtro", &F::DBEdit12, "DBEdit12", kPagPrototipos, E, 357,
+     kTitCargos, kPrototipos, "QryNmTprotOtro", &F::DBEdit12, "DBEdit12", kPagPrototipos, E, 350,
      121, 250},
     {&F::LblCosto1, "LblCosto1", "Centro de Costo 1", &F::EdtCosto1, "EdtCosto1", &F::EdtNmbCosto1,
      "EdtNmbCosto1", &F::XPFCto1, "XPFCto1", kTitCentros, kCentros, "QryGnCcost1", &F::DBEdit13,

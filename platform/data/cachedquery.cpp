@@ -1,22 +1,10 @@
 #include "platform/data/cachedquery.h"
 
-#include "platform/sql/backend.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/backend.h"
 
 namespace data {
-
-int TADQuery::ChangeCount() const {
-    int n = 0;
-    for (int i = 0; i < RawRowCount(); ++i)
-        if (static_cast<size_t>(i) >= applied_.size() || !applied_[static_cast<size_t>(i)]) ++n;
-    return n;
-}
-
-void TADQuery::DoClose() {
-    applied_.clear();
-    SQuery::DoClose();
-}
 
 int TADQuery::ApplyUpdates(int maxErrors) {
     if (!Active() || !UpdatesPending()) return 0;
@@ -38,30 +26,54 @@ int TADQuery::ApplyUpdates(int maxErrors) {
     }
     const std::string sql =
         "INSERT INTO " + UpdateTableName + " (" + cols + ") VALUES (" + marks + ")";
-    applied_.resize(static_cast<size_t>(RawRowCount()), 0);
-    const int keep = RecNo();
-    int errors = 0;
-    for (int row = 0; row < RawRowCount(); ++row) {
-        if (applied_[static_cast<size_t>(row)]) continue;
-        SetRecNo(row + 1);
+    const auto insert = [&](int recNo) {
         std::vector<sql::BoundParam> params;
         for (TField* f : written)
-            params.push_back({f->FieldName(), f->DataType(), f->Value()});
+            params.push_back({f->FieldName(), f->DataType(), RowValue(recNo, *f)});
+        Connection->Backend().Execute(sql, params);
+    };
+    const int rows = RawRowCount();
+
+    // The whole batch in one transaction: one commit (one disk sync) instead
+    // of one per row (CachedBatch.FiftyRowsCostTheSyncsOfOneCommit).
+    sql::Backend& db = Connection->Backend();
+    db.BeginExclusive(UpdateTableName);
+    try {
+        for (int recNo = 1; recNo <= rows; ++recNo)
+            insert(recNo);
+        db.EndExclusive(true);
+        EmptyDataSet();
+        return 0;
+    } catch (const rtl::Exception& e) {
+        lastError_ = e.Message();
+        db.EndExclusive(false);
+    } catch (...) {
+        db.EndExclusive(false);
+        throw;
+    }
+
+    // A row was refused: row by row, so that only the refused rows stay.
+    std::vector<int> done;
+    int errors = 0;
+    for (int recNo = 1; recNo <= rows; ++recNo) {
         try {
-            Connection->Backend().Execute(sql, params);
-            applied_[static_cast<size_t>(row)] = 1;
+            insert(recNo);
+            done.push_back(recNo);
         } catch (const rtl::Exception& e) {
             lastError_ = e.Message();
-            if (maxErrors >= 0 && ++errors > maxErrors) break;
-            if (maxErrors < 0) ++errors;
+            ++errors;
+            if (maxErrors >= 0 && errors > maxErrors) break;
         }
     }
-    if (keep > 0) SetRecNo(keep);
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        SetRecNo(*it);
+        Delete();
+    }
     return errors;
 }
 
 void TADQuery::CommitUpdates() {
-    applied_.assign(static_cast<size_t>(RawRowCount()), 1);
+    EmptyDataSet();
 }
 
 } // namespace data

@@ -7,8 +7,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -17,7 +19,9 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,7 +112,27 @@ PreviewDialog::PreviewDialog(PreparedReport& report, QWidget* parent)
     toolbar_->addWidget(findEdit_);
     connect(findEdit_, &QLineEdit::returnPressed, this, &PreviewDialog::onFind);
     action("FindButton", tr("Buscar"), &PreviewDialog::onFind);
+    QAction* outline =
+        action("OutlineButton", tr("Índice"), [this](bool on) { outline_->setVisible(on); });
+    outline->setCheckable(true);
     action("PageSetupButton", tr("Configurar página"), &PreviewDialog::onPageSetup);
+    // What a reader reaches for besides the zoom buttons: the page's width,
+    // or the whole page, in the window.
+    toolsMenu_ = new QMenu(this);
+    toolsMenu_->setObjectName("ToolsMenu");
+    toolsMenu_->addAction(tr("Ajustar al ancho"), this, &PreviewDialog::fitWidth)
+        ->setObjectName("FitWidthAction");
+    toolsMenu_->addAction(tr("Página completa"), this, &PreviewDialog::fitPage)
+        ->setObjectName("FitPageAction");
+    QAction* tools = toolbar_->addAction(tr("Herramientas"));
+    tools->setObjectName("ToolsButton");
+    tools->setMenu(toolsMenu_);
+    if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(tools)))
+        b->setPopupMode(QToolButton::InstantPopup);
+    // Editing of the prepared pages is off: the button shows that it is.
+    QAction* edit = toolbar_->addAction(tr("Editar"));
+    edit->setObjectName("EditButton");
+    edit->setEnabled(false);
     toolbar_->addSeparator();
     action("FirstPageButton", "|<", [this] { setPage(0); });
     action("PriorPageButton", "<", [this] { setPage(page_ - 1); });
@@ -126,12 +150,22 @@ PreviewDialog::PreviewDialog(PreparedReport& report, QWidget* parent)
     action("CloseButton", tr("Cerrar"), &QDialog::accept);
     layout->addWidget(toolbar_);
 
+    auto* body = new QHBoxLayout;
+    outline_ = new QListWidget(this);
+    outline_->setObjectName("OutlineList");
+    outline_->setMaximumWidth(160);
+    outline_->hide();
+    connect(outline_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row != page_) setPage(row);
+    });
+    body->addWidget(outline_);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("PageScroll");
     scroll_->setAlignment(Qt::AlignHCenter);
     view_ = new PageView(scroll_);
     scroll_->setWidget(view_);
-    layout->addWidget(scroll_);
+    body->addWidget(scroll_, 1);
+    layout->addLayout(body, 1);
     // Wide enough for the whole toolbar: at 900 pixels its last buttons,
     // the close button among them, fell into the overflow menu.
     const QMargins m = layout->contentsMargins();
@@ -166,6 +200,43 @@ void PreviewDialog::refresh() {
     pageEdit_->setRange(pageCount() ? 1 : 0, std::max(1, pageCount()));
     pageEdit_->setValue(page_ + 1);
     pageCountLabel_->setText(" / " + QString::number(pageCount()));
+    fillOutline();
+}
+
+void PreviewDialog::fillOutline() {
+    QSignalBlocker block(outline_);
+    if (outline_->count() != pageCount()) {
+        outline_->clear();
+        for (int i = 0; i < pageCount(); ++i)
+            outline_->addItem(tr("Página %1").arg(i + 1));
+    }
+    outline_->setCurrentRow(pageCount() ? page_ : -1);
+}
+
+QSizeF PreviewDialog::pageSizeAt100() const {
+    if (page_ < 0 || page_ >= pageCount()) return {};
+    const PreparedPage& p = report_.pages[page_];
+    const double dpmm = view_->logicalDpiX() / 25.4;
+    return QSizeF(p.widthMm * dpmm, p.heightMm * dpmm);
+}
+
+// The page view keeps a gap of 10 pixels around the page.
+void PreviewDialog::fitWidth() {
+    const QSizeF page = pageSizeAt100();
+    if (page.isEmpty()) return;
+    // A page fitted to the width is taller than the window: leave room for
+    // the scroll bar it brings.
+    int w = scroll_->viewport()->width();
+    if (!scroll_->verticalScrollBar()->isVisible())
+        w -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    setZoom((w - 20) / page.width());
+}
+
+void PreviewDialog::fitPage() {
+    const QSizeF page = pageSizeAt100();
+    if (page.isEmpty()) return;
+    const QSize room = scroll_->viewport()->size() - QSize(20, 20);
+    setZoom(std::min(room.width() / page.width(), room.height() / page.height()));
 }
 
 bool PreviewDialog::findText(const QString& text) {

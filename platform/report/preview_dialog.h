@@ -1,8 +1,10 @@
 #pragma once
 // The preview: the prepared pages at a zoom, a page navigator, find, print,
-// page setup, export and quick export, and save and load of the prepared
-// report. Editing of the prepared pages is not offered. Every control has an
-// object name, so a test or the host can find and drive it.
+// page setup, export and quick export, save and load of the prepared report,
+// an outline of the pages to jump to, and tools that fit the page to the
+// window. Editing of the prepared pages is not offered: its button shows,
+// disabled. Every control has an object name, so a test or the host can find
+// and drive it.
 #include <QDialog>
 #include <QImage>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "platform/report/prepared_report.h"
 
 class QLabel;
+class QListWidget;
 class QMenu;
 class QLineEdit;
 class QPrinter;
@@ -64,6 +67,14 @@ public:
     // The image the page view shows now.
     QImage currentPageImage() const;
 
+    // The tools: the zoom at which the page's width, or the whole page,
+    // fills the page area as it is now.
+    void fitWidth();
+    void fitPage();
+    // The outline: one entry per prepared page ("Página 1" ...); choosing
+    // one turns to that page. Hidden until its button shows it.
+    QListWidget* outline() const { return outline_; }
+
 private slots:
     void onPrint();
     void onPageSetup();
@@ -73,9 +84,11 @@ private slots:
     void onQuickExport();
     void onFind();
     void fillExportMenu();
+    void fillOutline();
 
 private:
     void refresh();
+    QSizeF pageSizeAt100() const; // pixels of the page view at zoom 1
     void runExport(const std::string& exporter, const QString& path);
 
     PreparedReport& report_;
@@ -86,6 +99,8 @@ private:
     int lastHit_ = -1;
     QToolBar* toolbar_ = nullptr;
     QMenu* exportMenu_ = nullptr; // "ExportMenu": one entry per registered exporter
+    QMenu* toolsMenu_ = nullptr;  // "ToolsMenu"
+    QListWidget* outline_ = nullptr;
     QSpinBox* pageEdit_ = nullptr;
     QLabel* pageCountLabel_ = nullptr;
     QLabel* zoomLabel_ = nullptr;

@@ -47,11 +47,36 @@ Qt::Alignment alignment(HAlign h) {
     return Qt::AlignLeft;
 }
 
-Laid layout(const PreparedItem& it, double widthPx, QPaintDevice* dev) {
+// A word longer than its line (an e-mail, a path) is broken wherever the
+// line is full; it reads better broken after its own punctuation, when one
+// stands in the line's second half.
+// TextFit.AWordLongerThanItsLineBreaksAfterItsPunctuation pins this down.
+void breakAfterPunctuation(QTextLine& line, const QString& para, double widthPx) {
+    static const QString marks = QStringLiteral(".@-_/,;:");
+    const int s = line.textStart(), n = line.textLength(), end = s + n;
+    if (n < 2 || end >= para.size()) return;
+    if (para[end - 1].isSpace() || para[end].isSpace() || marks.contains(para[end - 1])) return;
+    // After the "@" of an e-mail when there is one, else after the last mark.
+    int at = -1, last = -1;
+    for (int k = end - 1; k > s + n / 2; --k) {
+        if (para[k - 1] == '@') {
+            at = k;
+            break;
+        }
+        if (last < 0 && marks.contains(para[k - 1])) last = k;
+    }
+    const int k = at > 0 ? at : last;
+    if (k > 0) line.setNumColumns(k - s, widthPx);
+}
+
+Laid layout(const PreparedItem& it, double widthPx, QPaintDevice* dev,
+            std::optional<QTextOption::WrapMode> wrap = std::nullopt) {
     Laid r;
     QFont font(makeFont(it.font), dev);
     QTextOption opt(alignment(it.halign));
-    opt.setWrapMode(it.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    opt.setWrapMode(wrap          ? *wrap
+                    : it.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                  : QTextOption::NoWrap);
     const QString& text = it.text;
     int start = 0;
     double y = 0;
@@ -75,11 +100,13 @@ Laid layout(const PreparedItem& it, double widthPx, QPaintDevice* dev) {
             formats.push_back(fr);
         }
         tl->setFormats(formats);
+        const bool wraps = opt.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
         tl->beginLayout();
         for (;;) {
             QTextLine line = tl->createLine();
             if (!line.isValid()) break;
             line.setLineWidth(std::max(1.0, widthPx));
+            if (wraps) breakAfterPunctuation(line, tl->text(), std::max(1.0, widthPx));
             line.setPosition(QPointF(0, y));
             y += line.height();
         }
@@ -99,6 +126,56 @@ QSizeF flowBox(const PreparedItem& it) {
     double w = turned ? it.rect.height() : it.rect.width();
     double h = turned ? it.rect.width() : it.rect.height();
     return QSizeF(std::max(0.0, w - 2 * kTextPadX), std::max(0.0, h - 2 * kTextPadY));
+}
+
+// The text as it paints: laid out at its own size in a box of the layout's
+// pixels, then painted at scale times that size.
+struct Fitted {
+    Laid laid;
+    double scale = 1;
+    bool firstLineOnly = false; // a one-line text past the floor: its start
+};
+
+double widestLine(const Laid& l) {
+    double w = 0;
+    for (const auto& p : l.paragraphs)
+        for (int k = 0; k < p->lineCount(); ++k)
+            w = std::max(w, p->lineAt(k).naturalTextWidth());
+    return w;
+}
+
+// Lays the text out to fit a flow box of w x h measuring pixels, room being
+// the height with the padding (a descender may take it). A text of several
+// lines wraps at its own size and keeps the lines that fit. A one-line text
+// (no word wrap, or a box too low for a second line) is not wrapped: it
+// shrinks until it fits, and past kTextFloorPt it is laid out at the floor,
+// wrapped, and shows its first line: the text's start. No line is ever laid
+// out wider than the box: a PDF's text layer holds every glyph painted, even
+// one that a clip hides. TextFit.* pins this down on every output.
+Fitted fitText(const PreparedItem& it, double w, double h, double room, QPaintDevice* dev) {
+    Fitted f{layout(it, w, dev)};
+    const Laid& l = f.laid;
+    if (it.text.isEmpty() || l.paragraphs.empty() || l.paragraphs[0]->lineCount() == 0) return f;
+    const double lineHeight = l.paragraphs[0]->lineAt(0).height();
+    const bool oneLine =
+        !it.wordWrap || (!it.text.contains('\n') && l.height > h + 0.01 && room < 2 * lineHeight);
+    if (!oneLine) return f;
+    Laid whole = layout(it, w, dev, QTextOption::NoWrap);
+    const double wide = widestLine(whole);
+    double scale = 1;
+    if (wide > w) scale = w / wide;
+    if (whole.height > room) scale = std::min(scale, room / whole.height);
+    if (scale >= 1) return {std::move(whole), 1};
+    // The floor never enlarges a text drawn smaller than it.
+    const double floor = std::min(1.0, kTextFloorPt / std::max(0.1, it.font.sizePt));
+    // A hair under the exact ratio, so that no output's rounding puts the
+    // last glyph on the box's edge.
+    scale *= 0.999;
+    if (scale >= floor) return {layout(it, w / scale, dev, QTextOption::NoWrap), scale};
+    // Past the floor: its start, at the floor (lower still when a line at the
+    // floor would not fit the box's height).
+    scale = std::min(floor, room / lineHeight * 0.999);
+    return {layout(it, w / scale, dev, QTextOption::WrapAtWordBoundaryOrAnywhere), scale, true};
 }
 
 } // namespace
@@ -295,16 +372,31 @@ void drawItemText(QPainter& painter, const PreparedItem& it, const QRectF& rect,
         break;
     }
     painter.scale(dpmm / mdpmm, dpmm / mdpmm);
-    QSizeF box = flowBox(it);
-    double w = box.width() * mdpmm, h = box.height() * mdpmm;
-    Laid l = layout(it, w, measureDevice());
+    const QSizeF box = flowBox(it);
+    const double padY = kTextPadY * mdpmm;
+    // A box narrower than its padding has no room for a single glyph.
+    if (box.width() <= 0) {
+        painter.restore();
+        return;
+    }
+    Fitted fitted = fitText(it, box.width() * mdpmm, box.height() * mdpmm,
+                            box.height() * mdpmm + 2 * padY, measureDevice());
+    const Laid& l = fitted.laid;
+    // From here on in the fitted layout's pixels: the padded corner of the
+    // box at the origin.
+    painter.translate(kTextPadX * mdpmm, padY);
+    painter.scale(fitted.scale, fitted.scale);
+    const double h = box.height() * mdpmm / fitted.scale, pad = padY / fitted.scale;
     // A text taller than its box shows the whole lines whose glyphs fit in
     // the box (the padding may take a descender), at least its first, aligned
     // as if they were all of it: no half line at the box's edges, and no line
     // outside it in a PDF's text either.
     double shown = l.height;
-    if (l.height > h + 0.01 * mdpmm) {
-        const double room = h + 2 * kTextPadY * mdpmm + 0.01 * mdpmm;
+    if (fitted.firstLineOnly && l.paragraphs[0]->lineCount() > 0) {
+        const QTextLine first = l.paragraphs[0]->lineAt(0);
+        shown = std::min(l.height, first.ascent() + first.descent());
+    } else if (l.height > h + 0.01 * mdpmm) {
+        const double room = h + 2 * pad + 0.01 * mdpmm;
         shown = 0;
         for (const auto& p : l.paragraphs)
             for (int k = 0; k < p->lineCount(); ++k) {
@@ -313,14 +405,14 @@ void drawItemText(QPainter& painter, const PreparedItem& it, const QRectF& rect,
                 if (shown == 0 || bottom <= room) shown = std::max(shown, bottom);
             }
     }
-    double y = kTextPadY * mdpmm;
+    double y = 0;
     if (it.valign == VAlign::Center)
         y += (h - shown) / 2;
     else if (it.valign == VAlign::Bottom)
         y += h - shown;
-    if (shown < l.height) y = std::clamp(y, 0.0, std::max(0.0, h + 2 * kTextPadY * mdpmm - shown));
+    if (shown < l.height) y = std::clamp(y, -pad, std::max(-pad, h + pad - shown));
     painter.setPen(QColor::fromRgba(it.font.color));
-    const QPointF at(kTextPadX * mdpmm, y);
+    const QPointF at(0, y);
     for (const auto& p : l.paragraphs) {
         if (shown >= l.height) {
             p->draw(&painter, at);

@@ -15,6 +15,10 @@ namespace report {
 // Inner gap between an object's frame and its text, in mm.
 constexpr double kTextPadX = 0.5;
 constexpr double kTextPadY = 0.25;
+// The smallest size in points that a one-line text too wide for its box is
+// shrunk to; past it the text shows its start. A 40-character cause typed in
+// full fits the survey's 23 mm field at it, and it is still read on paper.
+constexpr double kTextFloorPt = 3.0;
 
 QFont makeFont(const TextFont& f);
 
@@ -40,7 +44,9 @@ int textCutOffset(const PreparedItem& item, double heightMm);
 void splitTextItem(const PreparedItem& item, int offset, PreparedItem& first, PreparedItem& rest);
 
 // Paints the text of item into rect (device pixels) on painter, dpmm being
-// the device's pixels per millimetre.
+// the device's pixels per millimetre. Nothing is painted outside rect: a
+// one-line text too wide or too high for it is painted smaller, down to
+// kTextFloorPt, and past that only its start; the item keeps its whole text.
 void drawItemText(QPainter& painter, const PreparedItem& item, const QRectF& rect, double dpmm);
 
 } // namespace report

@@ -3,9 +3,13 @@
 // compare date columns with quoted short-date literals.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <sys/stat.h>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/rtl/datetime.h"
@@ -178,7 +182,7 @@ public:
             db_ = nullptr;
             throw EDatabaseError("Cannot open database file " + path + ": " + msg);
         }
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_handler(db_, &SqliteBackend::WaitForLock, this);
         sqlite3_extended_result_codes(db_, 1);
         try {
             // Reading the catalogue proves the file is a database we can read.
@@ -188,10 +192,12 @@ public:
             // one read() call per page (SQLite's default cache holds 2 MiB).
             RunSimple("PRAGMA mmap_size = 268435456");
             RunSimple("PRAGMA cache_size = -65536");
-            if (readOnly)
+            if (readOnly) {
                 RunSimple("PRAGMA query_only = ON");
-            else
+            } else {
                 RunSimple("PRAGMA foreign_keys = ON");
+                UseWriteAheadLog();
+            }
             if (sqlite3_create_function(db_, "CHR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         ChrFunction, nullptr, nullptr) != SQLITE_OK)
                 throw EDatabaseError(sqlite3_errmsg(db_));
@@ -270,7 +276,7 @@ public:
     void BeginExclusive(const std::string&) override {
         if (readOnly_) throw EDatabaseError(kReadOnly);
         // IMMEDIATE takes the file's write lock at once: a second writer
-        // waits here (busy timeout) instead of failing at its first write
+        // waits here (busy handler) instead of failing at its first write
         // after both have read the same counter.
         Internal([&] { RunSimple("BEGIN IMMEDIATE"); });
     }
@@ -283,6 +289,58 @@ public:
 private:
     static constexpr const char* kReadOnly =
         "The connection is read-only: statements that write are refused";
+
+    // How long a statement waits for a lock that another connection holds
+    // before it fails with "database is locked". With the write-ahead log
+    // only writers wait for each other, each for the others' short
+    // transactions; the bound is for a writer that never lets go.
+    static constexpr std::chrono::milliseconds kLockWait{30000};
+    // Switching a file to the write-ahead log needs it to itself for a moment.
+    static constexpr std::chrono::milliseconds kSwitchWait{2000};
+
+    // The busy handler: waits in short steps (1 ms, doubling up to 16 ms,
+    // each with up to 1 ms more at random), so that among many writers a
+    // waiting one takes the lock soon after it is freed instead of sleeping
+    // past it (SQLite's own busy timeout sleeps up to 100 ms a step, time
+    // enough for the others to take it again), up to kLockWait in all
+    // (ParallelWritersTest.EveryMessageAndEveryCounterIsWrittenBesideALongRead).
+    static int WaitForLock(void* self, int attempt) {
+        auto* b = static_cast<SqliteBackend*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0) b->waitingSince_ = now;
+        if (now - b->waitingSince_ >= b->lockWait_) return 0;
+        const int step = 1 << std::min(attempt, 4);
+        std::uniform_int_distribution<int> extra(0, 1000);
+        std::this_thread::sleep_for(std::chrono::microseconds(step * 1000 + extra(b->random_)));
+        return 1;
+    }
+
+    // A writer puts the file in write-ahead-log mode, which the file keeps
+    // for every later connection. Readers then never wait for a writer nor a
+    // writer for a reader, and a writer killed inside a commit leaves pages
+    // in the log without the commit mark that makes them count: the next
+    // reader, read-only as it is, simply does not see them, where a rollback
+    // journal left hot by the kill must be rolled back into the file before
+    // anyone may read, which a read-only connection cannot do
+    // (KilledWriter.TheNextSessionOpensReadOnlyAndFindsTheLastCommittedState).
+    // When the switch cannot be made now (another connection is reading, or
+    // the folder cannot hold the log file) the file stays as it is and the
+    // next writer tries again.
+    void UseWriteAheadLog() {
+        sqlite3_stmt* st = nullptr;
+        std::string mode;
+        if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        if (rtl::SameText(mode, "wal")) return;
+        lockWait_ = kSwitchWait;
+        try {
+            RunSimple("PRAGMA journal_mode = WAL");
+        } catch (const EDatabaseError&) {
+        }
+        lockWait_ = kLockWait;
+    }
 
     // The connection's own statements (its transactions) pass the
     // authorizer; statements that arrive from outside never do.
@@ -446,6 +504,9 @@ private:
     bool readOnly_;
     std::vector<std::string> writable_; // upper-cased
     bool internal_ = false;
+    std::chrono::milliseconds lockWait_ = kLockWait;
+    std::chrono::steady_clock::time_point waitingSince_;
+    std::minstd_rand random_{static_cast<unsigned>(reinterpret_cast<uintptr_t>(this))};
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, Prepared> cache_;
 };

@@ -40,6 +40,7 @@ TTarvelDBgrid::TTarvelDBgrid(QWidget* parent, const QString& name)
         if (row >= 0) selectRow(row);
         viewport()->update();
     });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { LayOutColumns(); });
     connect(this, &QTableView::clicked, this,
             [this](const QModelIndex& i) { ui::Guard([&] { model_->SetCurrentRow(i.row()); }); });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
@@ -51,6 +52,19 @@ TTarvelDBgrid::TTarvelDBgrid(QWidget* parent, const QString& name)
 void TTarvelDBgrid::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
     model_->RefreshLabels();
+}
+
+void TTarvelDBgrid::SetFitColumns(bool on) {
+    fitColumns_ = on;
+    horizontalHeader()->setStretchLastSection(on);
+    LayOutColumns();
+}
+
+void TTarvelDBgrid::LayOutColumns() {
+    if (!fitColumns_) return;
+    // The header stretches the last column over the rest of the width.
+    for (int c = 0; c + 1 < model_->columnCount(); ++c)
+        resizeColumnToContents(c);
 }
 
 void TTarvelDBgrid::SetDataSource(data::TDataSource* ds) {

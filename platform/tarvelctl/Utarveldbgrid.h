@@ -24,6 +24,11 @@ public:
     // The background a row is painted with.
     ui::TColor ColorDeFila(int row) const;
 
+    // Every column but the last as wide as its header and texts, the last
+    // taking what is left of the grid's width; laid out anew whenever the
+    // rows are read again. Off: every column the header's default width.
+    void SetFitColumns(bool on);
+
     ui::TNotifyEvent OnDblClick;
 
 protected:
@@ -33,7 +38,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void LayOutColumns();
     ui::TDataSetModel* model_;
+    bool fitColumns_ = false;
 };
 
 } // namespace tarvelctl

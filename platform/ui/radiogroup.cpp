@@ -2,16 +2,12 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QPainter>
 #include <QRadioButton>
-#include <QStyle>
-#include <qdrawutil.h>
 
 namespace ui {
 
 TRadioGroup::TRadioGroup(QWidget* parent, const QString& name, const QString& caption)
-    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
-    setObjectName(name);
+    : TGroupBox(parent, name, caption), group_(new QButtonGroup(this)) {
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
         index_ = id;
@@ -72,45 +68,14 @@ bool TRadioGroup::userChoose(const QString& item) {
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* e) {
-    QGroupBox::resizeEvent(e);
+    TGroupBox::resizeEvent(e);
     Arrange();
 }
 
 void TRadioGroup::changeEvent(QEvent* e) {
-    QGroupBox::changeEvent(e);
+    TGroupBox::changeEvent(e);
     // The caption's height decides where the rows start.
     if (e->type() == QEvent::FontChange) Arrange();
-}
-
-// The caption stands on the top frame line, so the frame starts half a
-// caption below the top edge and the client area right below the caption.
-QRect TRadioGroup::CaptionRect() const {
-    if (title().isEmpty()) return {};
-    const QFontMetrics fm = fontMetrics();
-    const int w = std::min(fm.horizontalAdvance(title()) + 4, std::max(0, width() - 16));
-    return QRect(6, 0, w, fm.height());
-}
-
-QRect TRadioGroup::ClientRect() const {
-    constexpr int kFrame = 2; // the etched frame line
-    const int top = title().isEmpty() ? kFrame : fontMetrics().height() + 1;
-    return QRect(kFrame, top, std::max(0, width() - 2 * kFrame),
-                 std::max(0, height() - top - kFrame));
-}
-
-void TRadioGroup::paintEvent(QPaintEvent* /*e*/) {
-    QPainter p(this);
-    const int frameTop = title().isEmpty() ? 0 : fontMetrics().height() / 2;
-    // An etched line, drawn here: the styles' group frames leave room for a
-    // caption above the frame, which is not where the platform puts it.
-    qDrawShadeRect(&p, QRect(0, frameTop, width(), std::max(0, height() - frameTop)), palette(),
-                   true, 1, 0);
-    const QRect caption = CaptionRect();
-    if (caption.isEmpty()) return;
-    // The caption covers the frame line behind it.
-    p.fillRect(caption, palette().brush(backgroundRole()));
-    style()->drawItemText(&p, caption, Qt::AlignCenter | Qt::TextSingleLine, palette(), isEnabled(),
-                          title(), QPalette::WindowText);
 }
 
 // Items run down the first column, then the next, like the platform's

@@ -3,18 +3,18 @@
 // laid out as the platform's radio groups are: the caption sits on the top
 // frame line, and the items stand in columns that share the client area
 // below the caption evenly, whatever the group's size.
-#include <QGroupBox>
 #include <QStringList>
 #include <vector>
 
 #include "platform/ui/events.h"
+#include "platform/ui/groupbox.h"
 
 class QRadioButton;
 class QButtonGroup;
 
 namespace ui {
 
-class TRadioGroup : public QGroupBox {
+class TRadioGroup : public TGroupBox {
     Q_OBJECT
     Q_PROPERTY(int itemIndex READ ItemIndex WRITE SetItemIndex)
 public:
@@ -33,17 +33,12 @@ public:
     TNotifyEvent OnClick;
 
     QRadioButton* Button(int i) const;
-    // Where the items go: inside the frame, below the caption.
-    QRect ClientRect() const;
-    // The caption's place on the top frame line (empty without a caption).
-    QRect CaptionRect() const;
     // The user's choice for the host's script: an item caption, or its index
     // when no caption matches. False when nothing matches or it is disabled.
     Q_INVOKABLE bool userChoose(const QString& item);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "common/DLLUFORM.h"
+#include "db/demo_model.h"
 #include "platform/appserver/appserver.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -382,6 +383,57 @@ TEST_F(CapturaTest, EscapeCancelsLikeTheCancelButton) {
     CuandoAparezca("Captura", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_FALSE(CapturarCampo(boton));
     EXPECT_EQ(Textos(boton.Valores), (std::vector<std::string>{"antes", "igual"}));
+}
+
+// The demo company's functional areas, as its catalogue holds them: the two
+// production areas share their first word, so the dialog must show both
+// names whole to tell them apart. The code column fits its codes and the
+// name column fills the rest of the grid.
+TEST_F(CapturaTest, CodeColumnFitsItsCodesAndTheNameColumnTheRest) {
+    std::string filas;
+    for (int a = 0; a < db::demo::kAreaCount; ++a) {
+        const auto& area = db::demo::AreaOf(a);
+        filas += std::string(a ? ", " : "") + "(3, '" + area.code + "', '" + area.name + "')";
+    }
+    db.Exec({"INSERT INTO nm_carel (COD_EMPR, COD_CARE, NOM_CARE) VALUES " + filas});
+    boton.ConsultaSQL = {"SELECT COD_CARE, NOM_CARE FROM nm_carel", "where COD_EMPR = 3"};
+    QStringList vistos;
+    const auto comprobar = [&vistos](tarvelctl::TTarvelDBgrid* g) {
+        ASSERT_EQ(g->model()->rowCount(), db::demo::kAreaCount);
+        ASSERT_EQ(g->model()->columnCount(), 2);
+        // The delegate's text margins, on either side of a cell's text.
+        const int margen = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        const QFontMetrics fm = g->fontMetrics();
+        int codigoMasAncho = 0;
+        for (int fila = 0; fila < g->model()->rowCount(); ++fila) {
+            for (int col = 0; col < 2; ++col) {
+                const QModelIndex i = g->model()->index(fila, col);
+                const QString texto = i.data().toString();
+                const QRect celda = g->visualRect(i);
+                const std::string what =
+                    texto.toStdString() + " in " + std::to_string(celda.width()) + " px";
+                EXPECT_EQ(fm.elidedText(texto, Qt::ElideRight, celda.width() - margen), texto)
+                    << what << ": cut";
+                EXPECT_LE(celda.right(), g->viewport()->width()) << what;
+                if (col == 0)
+                    codigoMasAncho = std::max(codigoMasAncho, fm.horizontalAdvance(texto));
+                if (col == 1) vistos << texto;
+            }
+        }
+        // The codes take what the widest of them or the header needs (a grid
+        // line included); the names the rest, up to the grid's right edge.
+        EXPECT_LE(g->columnWidth(0),
+                  std::max(g->horizontalHeader()->sectionSizeHint(0), codigoMasAncho + margen + 1));
+        EXPECT_EQ(g->columnViewportPosition(1) + g->columnWidth(1), g->viewport()->width());
+    };
+    CuandoAparezca("Captura", [&comprobar](QWidget*) {
+        comprobar(Captura->DBGrid1);
+        Captura->BitBtn2->click();
+    });
+    EXPECT_FALSE(CapturarCampo(boton));
+    EXPECT_TRUE(vistos.contains("PRODUCCIÓN - PROFESIONALES Y TÉCNICOS"))
+        << vistos.join("; ").toStdString();
+    EXPECT_TRUE(vistos.contains("PRODUCCIÓN - OBREROS Y OPERARIOS"));
 }
 
 } // namespace

@@ -112,6 +112,53 @@ TEST_P(LogTest, CachedRowsTheDatabaseRefusedStayPending) {
     EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 2);
 }
 
+// Cached rows live in the cached query until they are written, and no
+// longer: a long run holds one batch in memory, not every message so far.
+TEST_P(LogTest, WrittenCachedRowsLeaveTheQuery) {
+    lib.InicLogCache("PROCESO", 1, 7, lib.DBGnLibre, "ana", 45000.0, "", 0);
+    for (int i = 1; i <= 120; ++i)
+        lib.GrabarLog(Variant(i), "mensaje");
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 100);
+    EXPECT_EQ(lib.QryInsGnDlogeCache.RawRowCount(), 20);
+    lib.AplicarLogCache();
+    EXPECT_EQ(lib.QryInsGnDlogeCache.RawRowCount(), 0);
+    EXPECT_EQ(db->Scalar("SELECT count(DISTINCT RMT_ERRO) FROM gn_dloge"), 120);
+    EXPECT_EQ(db->Scalar("SELECT RMT_ERRO FROM gn_dloge WHERE TXT_ERRO = '<b>120</b>  mensaje'"),
+              120);
+}
+
+// A batch is one transaction, yet one refused row does not keep the others
+// out: they are written, and the refused one alone stays pending.
+TEST_P(LogTest, ARefusedCachedRowStaysPendingAloneAndTheOthersAreWritten) {
+    const bool pg = GetParam() == "postgresql";
+    const auto ddl = [&](const std::string& sql) {
+        if (pg) return static_cast<testing_support::PgTestDatabase&>(*db).Admin().Exec(sql);
+        sqlite3* c = nullptr;
+        sqlite3_open(static_cast<testing_support::SqliteTestDatabase&>(*db).path().c_str(), &c);
+        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(c);
+        sqlite3_close(c);
+    };
+    ddl(pg ? "CREATE FUNCTION rechaza_malo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+             "NEW.TXT_ERRO = 'malo' THEN RAISE EXCEPTION 'mensaje malo'; END IF; RETURN NEW; "
+             "END $$; CREATE TRIGGER tr_malo BEFORE INSERT ON gn_dloge FOR EACH ROW EXECUTE "
+             "FUNCTION rechaza_malo()"
+           : "CREATE TRIGGER tr_malo BEFORE INSERT ON gn_dloge WHEN NEW.TXT_ERRO = 'malo' "
+             "BEGIN SELECT RAISE(ABORT, 'mensaje malo'); END");
+    lib.InicLogCache("PROCESO", 1, 7, lib.DBGnLibre, "ana", 45000.0, "", 0);
+    for (const char* m : {"uno", "malo", "tres"})
+        lib.GrabarLogQ2(m);
+    EXPECT_THROW(lib.AplicarLogCache(), rtl::EDatabaseError);
+    EXPECT_EQ(lib.QryInsGnDlogeCache.ChangeCount(), 1);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge WHERE TXT_ERRO IN ('uno', 'tres')"), 2);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 2);
+    db->OpenReadWrite()->Execute(
+        "DROP TRIGGER tr_malo" + std::string(GetParam() == "postgresql" ? " ON gn_dloge" : ""), {});
+    lib.AplicarLogCache();
+    EXPECT_EQ(lib.QryInsGnDlogeCache.ChangeCount(), 0);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge WHERE TXT_ERRO = 'malo'"), 1);
+}
+
 TEST_P(LogTest, ProgramCodeIsStoredAsTheMasterWritesIt) {
     struct Case {
         const char* programa;
@@ -258,6 +305,124 @@ TEST_P(LogTest, TheLibrarysConnectionLeavesPayrollTablesAsTheyAre) {
         EXPECT_THROW(lib.QryTemporal.ExecSQL(), rtl::EDatabaseError);
     }
     EXPECT_EQ(dump(), before);
+}
+
+// What GN_DLOGE cannot hold on one of the backends is refused on both, by
+// the library, before anything reaches the table or the cache: the same
+// error in the direct and the cached mode, naming what was refused.
+TEST_P(LogTest, TextsTheTableCannotHoldAreRefusedBeforeAnything) {
+    struct Case {
+        const char* que;
+        const char* usuario;
+        Variant codigo;
+        std::string mensaje;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a user code of 9", "usuario_9", Variant("E1"), "m",
+         "El código de usuario tiene más de 8 caracteres."},
+        {"a user code of 9 characters of two bytes", "ñandúñañu", Variant("E1"), "m",
+         "El código de usuario tiene más de 8 caracteres."},
+        {"a user code not UTF-8", "an\xe1", Variant("E1"), "m",
+         "El código de usuario no es texto UTF-8 válido."},
+        {"Latin-1 bytes", "ana", Variant("E1"), "Divisi\xf3n por cero",
+         "El mensaje no es texto UTF-8 válido."},
+        {"a cut sequence", "ana", Variant("E1"), "fin \xe2\x82",
+         "El mensaje no es texto UTF-8 válido."},
+        {"an overlong slash", "ana", Variant("E1"),
+         "a\xc0\xaf"
+         "b",
+         "El mensaje no es texto UTF-8 válido."},
+        {"a surrogate", "ana", Variant("E1"), "\xed\xa0\x80",
+         "El mensaje no es texto UTF-8 válido."},
+        {"a code not UTF-8", "ana", Variant("E\xff"), "m", "El mensaje no es texto UTF-8 válido."},
+        {"a NUL", "ana", Variant("E1"), std::string("a\0b", 3),
+         "El mensaje contiene un carácter nulo."},
+    };
+    int32_t sesion = 400;
+    for (bool cache : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.que) + (cache ? " (cached)" : " (direct)"));
+            lib.gStCodUsua.clear();
+            ++sesion;
+            if (cache)
+                lib.InicLogCache("PROCESO", 1, sesion, lib.DBGnLibre, c.usuario, 45000.0, "", 0);
+            else
+                lib.InicLog("PROCESO", 1, sesion, lib.DBGnLibre, c.usuario, 45000.0, "", 0);
+            for (int q2 : {0, 1}) {
+                try {
+                    if (q2)
+                        lib.GrabarLogQ2(c.codigo.ToString() + c.mensaje);
+                    else
+                        lib.GrabarLog(c.codigo, c.mensaje);
+                    ADD_FAILURE() << "recorded";
+                } catch (const rtl::Exception& e) {
+                    EXPECT_EQ(e.Message(), std::string("Error GrabarLog: ") + c.error);
+                }
+            }
+            EXPECT_EQ(lib.QryInsGnDlogeCache.ChangeCount(), 0);
+            lib.AplicarLogCache();
+            EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 0);
+        }
+    }
+
+    // At the limits both backends take the texts: a user code of 8
+    // characters of two bytes, blanks past the 8th, line breaks in a message.
+    for (const char* usuario : {"ñandúñañ", "ana       "}) {
+        lib.gStCodUsua.clear();
+        lib.InicLog("PROCESO", 1, ++sesion, lib.DBGnLibre, usuario, 45000.0, "", 0);
+        lib.GrabarLog(Variant("E1"), "División\r\npor cero");
+        lib.GrabarLogQ2("otra");
+    }
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 2);
+    EXPECT_EQ(Textos("COD_USUA = 'ñandúñañ'"),
+              std::vector<std::string>{"<b>E1</b>  División\r\npor cero\r\notra"});
+}
+
+// The deletions take the same codes on both backends: a code that is no
+// UTF-8 is refused with the deletion's own text, and no row goes.
+TEST_P(LogTest, TheDeletionsRefuseCodesThatAreNoUtf8) {
+    auto owner = db->OpenReadWrite();
+    owner->Execute("INSERT INTO gn_logpr (COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG) VALUES (1, 7, "
+                   "'ANA', 'PROCESO')",
+                   {});
+    owner->Execute("INSERT INTO gn_rgpro (COD_EMPR, RMT_IPRO, COD_USUA, COD_PROG) VALUES (1, 7, "
+                   "'ana', 'PROCESO')",
+                   {});
+    Iniciar();
+    lib.GrabarLog(Variant("E1"), "m");
+    auto server = std::make_shared<appserver::AppServer>(reader);
+    server->SetWriter([this] { return db->OpenLogWriter(); });
+    data::SDCOMConnection cnx(server);
+    struct Case {
+        const char* usuario;
+        const char* programa;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"an\xe1", "PROCESO", "El código de usuario no es texto UTF-8 válido."},
+        {"ana", "PROCES\xd3", "El código de programa no es texto UTF-8 válido."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        try {
+            lib.LimpiarLogErrores(cnx, 1, 7, c.usuario, c.programa);
+            ADD_FAILURE() << "no error";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      std::string("Error al Borrar el Detalle del Log de Errores: ") + c.error);
+        }
+        try {
+            lib.LimpiarRegistroProc(cnx, 1, 7, c.usuario, c.programa);
+            ADD_FAILURE() << "no error";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      std::string("Error al Borrar el Registro del Proceso: ") + c.error);
+        }
+    }
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_dloge"), 1);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_logpr"), 1);
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM gn_rgpro"), 1);
 }
 
 TARVEL_BACKEND_SUITE(LogTest);

@@ -87,6 +87,21 @@ TEST_P(RptErroresTest, HeaderAndFooterWithTheDefaultTitle) {
     EXPECT_EQ(Texto("MemoDefinicion"), "Nómina de mayo");
 }
 
+// The preview's window bears the title the report prints: its own default,
+// the one a caller gives, and the default again for a blank one.
+TEST_P(RptErroresTest, ThePreviewBearsTheReportsTitle) {
+    std::vector<std::string> titulos;
+    report::Report::setPreviewHook(
+        [&](report::PreviewDialog& d) { titulos.push_back(d.windowTitle().toStdString()); });
+    lib.GenerarRptError(7, empresa, false);
+    lib.gStTituloRpt = "Errores del cierre";
+    lib.GenerarRptError(7, empresa, false);
+    lib.gStTituloRpt = "   ";
+    lib.GenerarRptError(7, empresa, false);
+    EXPECT_EQ(titulos, (std::vector<std::string>{"Reporte Errores", "Errores del cierre",
+                                                 "Reporte Errores"}));
+}
+
 TEST_P(RptErroresTest, TheCodePrintsInBoldFollowedByTwoBlanks) {
     lib.GrabarLogCli(Variant("E01"), "mensaje");
     lib.GenerarRptError(7, empresa, false);

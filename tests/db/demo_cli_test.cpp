@@ -136,6 +136,12 @@ TEST_F(DemoCli, WritesADatabaseAndRefusesToOverwriteItWithoutForce) {
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 45);
     sqlite3_finalize(stmt);
+    // The file is in write-ahead-log mode from the start: no session's writer, killed inside
+    // a commit, leaves a rollback journal that the next session's read-only reader cannot undo.
+    ASSERT_EQ(sqlite3_prepare_v2(conn, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
     sqlite3_close(conn);
 }
 

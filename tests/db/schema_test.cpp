@@ -145,6 +145,39 @@ TEST(Schema, StoredDatesCompareWithQuotedDayLiteralsAsDates) {
               std::vector<std::string>{"A"});
 }
 
+// The error log's row number comes from the highest number so far: one probe
+// of an index, however many rows the log holds (a scan of the whole table per
+// inserted row made 200 cached messages take seconds beside 400,000 rows).
+TEST(Schema, TheErrorLogsRowNumberIsFoundWithoutReadingTheLog) {
+    Db db = OpenMemory();
+    db::CreateSchema(db.get());
+    ASSERT_EQ(sqlite3_exec(db.get(),
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                           "i < 5000) INSERT INTO gn_dloge (ACT_USUA, ACT_HORA, ACT_ESTA, "
+                           "COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_THRD, TXT_ERRO) "
+                           "SELECT 'ana', '2025-01-01', 'A', 1, i, 'ana', 'PROCESO', '2025-01-01', "
+                           "0, 'x' FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db.get());
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.get(),
+                                 "INSERT INTO gn_dloge (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, "
+                                 "RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_THRD, TXT_ERRO) "
+                                 "VALUES ('ana', '2025-01-01', 'A', 1, 9999, 'ana', 'PROCESO', "
+                                 "'2025-01-01', 0, 'nueva')",
+                                 -1, &insert, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    // Steps of the statement's program, its trigger's included.
+    EXPECT_LT(sqlite3_stmt_status(insert, SQLITE_STMTSTATUS_VM_STEP, 0), 500);
+    sqlite3_finalize(insert);
+    EXPECT_EQ(Column(db.get(), "SELECT RMT_ERRO FROM gn_dloge WHERE TXT_ERRO = 'nueva'"),
+              std::vector<std::string>{"5001"});
+    EXPECT_EQ(Column(db.get(), "SELECT count(DISTINCT RMT_ERRO) FROM gn_dloge"),
+              std::vector<std::string>{"5001"});
+}
+
 TEST(Schema, TextUsesOnlyPortableForms) {
     // Comments may name other backends' forms; only the statements count.
     std::string sql;

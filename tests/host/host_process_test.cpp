@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/sql/backend.h"
 #include "tests/support/limited_child.h"
+#include "tests/support/sqlite_shim_vfs.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -195,6 +197,34 @@ TEST(HostProcess, UsageNamesEveryProtocolAndTheSessionLineTheChosenCompany) {
               "session: protocol mssql, alias " + alias +
                   ", user ADMIN, company none chosen (the module did not load)")
         << failed.out.toStdString();
+}
+
+// The log writer of a session, killed at its first write into the database file (with a rollback
+// journal: in the middle of its commit, the journal hot), leaves a file that the next session
+// opens read-only as always: the module loads and its window plays.
+TEST(HostProcess, AWriterKilledInsideACommitDoesNotStopTheNextSession) {
+    std::vector<std::string> ddl = kDemo;
+    ddl.push_back("CREATE TABLE gn_dlogf (COD_EMPR SMALLINT NOT NULL, RMT_FLAG INTEGER NOT NULL)");
+    testing_support::TempDb db(ddl);
+    // An earlier session wrote its flag and ended well.
+    sql::OpenSqliteWriter(db.path(), sql::LogTables())
+        ->Execute("INSERT INTO gn_dlogf VALUES (1, 1)", {});
+    const int status =
+        testing_support::RunInChild(testing_support::KillPoint::FirstDatabaseWrite, [&] {
+            auto writer = sql::OpenSqliteWriter(db.path(), sql::LogTables());
+            writer->Execute("INSERT INTO gn_dlogf VALUES (1, 2)", {});
+        });
+    ASSERT_TRUE(testing_support::KilledBySigkill(status)) << "wait status " << status;
+    QTemporaryDir dir;
+    const QString script = dir.filePath("s.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("expect-text cmbEmpresa \"1 - Manufacturas Demo S.A.\"\n");
+    }
+    const Result r = RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
+    EXPECT_EQ(r.code, 0) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.out.contains("script: all 1 steps passed")) << r.out.toStdString();
 }
 
 TEST(HostProcess, FailingStepNamesStepAndReason) {

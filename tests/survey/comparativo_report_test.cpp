@@ -2,6 +2,9 @@
 // known cell by cell: 2025 as the processed year, 2026 as the following one.
 // The prepared pages, the PDF read back with pdftotext and the spreadsheet
 // read back with xlrd must all show the same figures in the same cells.
+#include <QAction>
+#include <QImage>
+#include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRectF>
@@ -24,6 +27,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/radiogroup.h"
 #include "tests/platform/xls/readers.h"
+#include "tests/survey/palabras_pdf.h"
 #include "tests/survey/ventana_fixture.h"
 
 namespace {
@@ -779,6 +783,62 @@ TEST_F(ComparativoReportTest, FitsOnePageOf400Millimetres) {
     for (double margen :
          {t.page.marginLeft, t.page.marginTop, t.page.marginRight, t.page.marginBottom})
         EXPECT_DOUBLE_EQ(margen, 10.0);
+}
+
+// The preview of a two-page comparison bears the report's title, and its
+// outline turns to the second page.
+TEST_F(ComparativoDosPaginasTest, ThePreviewsOutlineTurnsToTheSecondPage) {
+    std::string titulo;
+    int paginas = 0, vista = -1;
+    QImage segunda, elegida;
+    report::Report::setPreviewHook([&](report::PreviewDialog& d) {
+        ++previas_;
+        titulo = d.windowTitle().toStdString();
+        d.show();
+        QAction* indice = d.findChild<QAction*>("OutlineButton");
+        ASSERT_TRUE(indice);
+        indice->trigger();
+        paginas = d.outline()->count();
+        d.setPage(1);
+        segunda = d.currentPageImage();
+        d.setPage(0);
+        d.outline()->setCurrentRow(1);
+        vista = d.page();
+        elegida = d.currentPageImage();
+        d.close();
+    });
+    ASSERT_NO_FATAL_FAILURE(Correr());
+    EXPECT_EQ(titulo, "Personal Ocupado Promedio Comparativo");
+    EXPECT_EQ(paginas, 2);
+    EXPECT_EQ(vista, 1);
+    EXPECT_FALSE(segunda.isNull());
+    EXPECT_EQ(elegida, segunda);
+}
+
+// The longest company name (80 characters), tax number (15 digits) and
+// profession name (60) print whole, each word inside its own box in the
+// PDF's text layer and on none of another text's.
+TEST_F(ComparativoReportTest, TheLongestTextsPrintWholeInsideTheirBoxes) {
+    db_.Exec({"UPDATE gn_empre SET nom_empr = 'MONTAJES MECANICOS DE MAQUINARIA PESADA DEL "
+              "MAGDALENA MEDIO DE MOMPOS WOLFRAMIOS', nit_empr = 999999999999999 "
+              "WHERE cod_empr = 1"});
+    m->QryGnEmpre.Close();
+    DtmGnLibre->ReConsultar(m->QryGnEmpre, {rtl::Variant(f->gStCodEmpr)});
+    ASSERT_NO_FATAL_FAILURE(Correr());
+    const auto paginas = testing_support::PalabrasDelPdf(Exportar("PDF", "largos.pdf"));
+    ASSERT_EQ(paginas.size(), 1u);
+    std::vector<QString> objetos = {"MemoEmpresa", "MemoNit", "MemoUsuario"};
+    const report::PreparedPage& hoja = Hojas().pages.at(0);
+    testing_support::CadaTextoEnSuCaja(hoja, paginas[0], objetos);
+    int largos = 0;
+    for (const auto& it : hoja.items)
+        if (it.name == "ProfNombre" && it.text == kNombreLargo) {
+            ++largos;
+            bool dentro = false;
+            EXPECT_EQ(testing_support::PalabrasEnCaja(paginas[0], it, &dentro), kNombreLargo);
+            EXPECT_TRUE(dentro);
+        }
+    EXPECT_EQ(largos, 2);
 }
 
 } // namespace

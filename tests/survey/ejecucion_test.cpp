@@ -213,7 +213,7 @@ TEST_F(EjecucionTest, TheMonthlySampleNeedsOnlyTheAreasAndItsThreePrototypes) {
     f->EdtHrExtra->SetText("7");
     const Ejecucion e = Aceptar();
     EXPECT_TRUE(e.mensajes.empty()) << e.Mensaje();
-    EXPECT_EQ(e.previas, std::vector<std::string>{"frxRptPersonal"});
+    EXPECT_EQ(e.previas, std::vector<std::string>{"Muestra Mensual Manufacturera"});
     EXPECT_EQ(e.paginas, 1);
 }
 
@@ -225,7 +225,8 @@ TEST_F(EjecucionTest, EveryKindShowsItsReportAndNothingIsWrittenToThePayroll) {
     };
     const QByteArray antes = huella();
     LlenarTodo();
-    const char* const nombres[] = {"frxReportEncuesta", "frxRptPersonal", "frxRptComparativo"};
+    const char* const nombres[] = {"Encuesta Anual Manufacturera", "Muestra Mensual Manufacturera",
+                                   "Personal Ocupado Promedio Comparativo"};
     for (int k = 0; k < 3; ++k) {
         Reporte(k);
         const Ejecucion e = Aceptar();
@@ -392,7 +393,8 @@ TEST_F(EjecucionTest, AnErrorWhileTheReportIsLaidOutLeavesNoPreviewAndKeepsTheIn
         EXPECT_EQ(f->EdtAnoP->Text(), rtl::FormatDateTime("YYYY", rtl::Now()));
         // The window goes on: put the input right and run again.
         c.edit->SetText(antes);
-        EXPECT_EQ(Aceptar().previas, std::vector<std::string>{"frxRptPersonal"}) << c.texto;
+        EXPECT_EQ(Aceptar().previas, std::vector<std::string>{"Muestra Mensual Manufacturera"})
+            << c.texto;
     }
     // A figure's query failing.
     db_.Exec({"DROP TABLE nm_acumu"});

@@ -28,6 +28,7 @@
 #include "platform/ui/radiogroup.h"
 #include "tests/platform/xls/readers.h"
 #include "tests/support/paths.h"
+#include "tests/survey/palabras_pdf.h"
 #include "tests/survey/ventana_fixture.h"
 
 using testing_support::VentanaTest;
@@ -335,11 +336,11 @@ TEST_F(FormularioEncuesta, ObjectsStandAtTheirMeasures) {
         {"ShapeTira", 0, 35.0, 195.9, 5.0, ph},
         {"LineTira", 0, 37.9, 195.9, 0, ph},
         {"ShapeModulo1", 0, 43.6, 195.9, 64.0, ph},
-        {"MemoEmpresa", 24.0, 54.0, 119.0, 5.0, ph},
+        {"MemoEmpresa", 24.0, 52.9, 119.0, 6.1, ph}, // two lines of 7 pt
         {"ShapeLggr", 155.0, 54.0, 33.0, 5.0, ph},
         {"MemoCodMunicipio", 179.0, 61.0, 14.0, 5.0, ph},
         {"MemoCodDpto", 79.0, 68.0, 15.0, 5.0, ph},
-        {"MemoEmail", 102.0, 75.0, 91.0, 5.0, ph},
+        {"MemoEmail", 102.0, 73.9, 91.0, 6.1, ph},
         {"MemoNumeral2", 2.0, 83.0, 100.0, 3.4, ph},
         {"MemoIniciaO", 48.0, 86.8, 20.0, 5.0, ph},
         {"MemoMeses", 48.0, 92.6, 20.0, 5.0, ph},
@@ -535,7 +536,8 @@ TEST_F(FormularioEncuesta, AFailingVariableEndsTheRunWithItsMessage) {
         return nuevos;
     };
     EXPECT_EQ(aceptar(), std::vector<std::string>{});
-    EXPECT_EQ(previas, (std::vector<std::pair<std::string, int>>{{"frxReportEncuesta", 1}}));
+    EXPECT_EQ(previas,
+              (std::vector<std::pair<std::string, int>>{{"Encuesta Anual Manufacturera", 1}}));
 
     struct Caso {
         ui::TEdit* celda;
@@ -556,7 +558,8 @@ TEST_F(FormularioEncuesta, AFailingVariableEndsTheRunWithItsMessage) {
         EXPECT_EQ(c.celda->Text(), c.texto);
         c.celda->SetText(antes);
         EXPECT_EQ(aceptar(), std::vector<std::string>{});
-        EXPECT_EQ(previas, (std::vector<std::pair<std::string, int>>{{"frxReportEncuesta", 1}}));
+        EXPECT_EQ(previas,
+                  (std::vector<std::pair<std::string, int>>{{"Encuesta Anual Manufacturera", 1}}));
     }
     EXPECT_EQ(Texto("MemoCos7_1"), Miles(kCosto7[0]));
 }
@@ -592,29 +595,43 @@ TEST_F(FormularioEncuesta, ALogoThatIsNoPictureShowsTheTemplatesOwn) {
     EXPECT_FALSE(report::renderPageImage(rpt->prepared(), 0, 72).isNull());
 }
 
-// A name or address longer than its box shows its first line inside the box
-// and nothing beyond it.
-TEST_F(FormularioEncuesta, ALongNameOrAddressStaysInsideItsBox) {
-    // Each one a little wider than its box (80 and 60 characters at most).
+// The longest texts the form's fields hold print whole, each word inside its
+// own box in the PDF's text layer and on none of another text's: the
+// company name (80 characters) and the e-mail (76) in their two lines, the
+// address and the typed cause (40) shrunk onto their one line.
+TEST_F(FormularioEncuesta, ALongNameAddressEmailOrCausePrintsWholeInsideItsBox) {
     const std::string nombre =
-        "MONTAJES MECANICOS DE MAQUINARIA PESADA DEL MAGDALENA MEDIO DE MOMPOS WOLFRAMIO";
+        "MONTAJES MECANICOS DE MAQUINARIA PESADA DEL MAGDALENA MEDIO DE MOMPOS WOLFRAMIOS";
     const std::string direccion = "AVENIDA WWM 100 WWW 45-67 MEZZANINE MWW BODEGA MWW WOLFRAMIO";
+    const std::string correo =
+        "gerencia.administrativa.y.financiera.montajes.mecanico@magdalenamedio.com.co";
+    const std::string causa = "Cierre por remodelación de planta y sede";
+    ASSERT_EQ(nombre.size(), 80u);
+    ASSERT_EQ(correo.size(), 76u);
+    ASSERT_EQ(QString::fromStdString(causa).size(), 40);
     db_.Exec({"UPDATE gn_empre SET nom_empr = '" + nombre + "', dir_empr = '" + direccion +
               "' WHERE cod_empr = 1"});
     m->QryGnEmpre.Close();
     DtmGnLibre->ReConsultar(m->QryGnEmpre, {rtl::Variant(f->gStCodEmpr)});
+    f->EdtEmail->SetText(correo);
+    f->CmbBoxMes->SetText("10");
+    f->RdGCausa->SetItemIndex(5);
+    f->EdtOtra->SetText(causa);
     Preparar();
     const report::PreparedItem* n = Item("MemoEmpresa");
-    const report::PreparedItem* d = Item("MemoDireccion");
-    ASSERT_TRUE(n && d);
+    ASSERT_TRUE(n);
     EXPECT_EQ(n->text.toStdString(), nombre);
     EXPECT_NEAR(n->rect.width(), 119.0, 0.01);
-    EXPECT_NEAR(n->rect.height(), 5.0, 0.01);
-    EXPECT_NEAR(d->rect.height(), 5.0, 0.01);
-    const QString pdf = Pdf();
-    EXPECT_TRUE(pdf.contains("MONTAJES MECANICOS DE MAQUINARIA PESADA"));
-    EXPECT_TRUE(pdf.contains("AVENIDA WWM 100 WWW 45-67"));
-    EXPECT_FALSE(pdf.contains("WOLFRAMIO")); // the second lines are not shown
+    EXPECT_EQ(Texto("MemoOtradesp"), causa);
+    EXPECT_NEAR(Item("MemoOtradesp")->rect.height(), 3.4, 0.01);
+    const QString pdf = dir.filePath("largos.pdf");
+    rpt->exportTo("PDF", pdf);
+    const auto paginas = testing_support::PalabrasDelPdf(pdf);
+    ASSERT_EQ(paginas.size(), 1u);
+    testing_support::CadaTextoEnSuCaja(rpt->prepared().pages[0], paginas[0],
+                                       {"MemoEmpresa", "MemoDireccion", "MemoEmail", "MemoOtradesp",
+                                        "MemoCausa6", "MemoEspecifique", "MemoEmailTit",
+                                        "MemoNombreTit", "MemoLggrTit"});
 }
 
 // A company without a location row prints its location fields empty and no

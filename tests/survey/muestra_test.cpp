@@ -20,6 +20,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/radiogroup.h"
 #include "tests/platform/xls/readers.h"
+#include "tests/survey/palabras_pdf.h"
 #include "tests/survey/ventana_fixture.h"
 
 using testing_support::VentanaTest;
@@ -441,6 +442,23 @@ TEST_F(MuestraTest, OnePreparationAsksTheServerOnceForEveryComputedCellTheTotals
         rpt.prepareReport();
         EXPECT_EQ(Peticiones() - antes, static_cast<uint64_t>(celdas)) << "preparation " << vez + 1;
     }
+}
+
+// The longest company name (80 characters) and tax number (15 digits) the
+// company row holds print whole, shrunk onto their line, each word inside
+// its own box in the PDF's text layer and on none of another text's.
+TEST_F(MuestraTest, TheLongestNameAndTaxNumberPrintWholeInsideTheirBoxes) {
+    db_.Exec({"UPDATE gn_empre SET nom_empr = 'MONTAJES MECANICOS DE MAQUINARIA PESADA DEL "
+              "MAGDALENA MEDIO DE MOMPOS WOLFRAMIOS', nit_empr = 999999999999999 "
+              "WHERE cod_empr = 1"});
+    DtmNmRuvex->QryGnEmpre.Close();
+    DtmGnLibre->ReConsultar(DtmNmRuvex->QryGnEmpre, {rtl::Variant(f->gStCodEmpr)});
+    Aceptar();
+    const auto paginas = testing_support::PalabrasDelPdf(dir_.filePath("muestra.pdf"));
+    ASSERT_EQ(paginas.size(), 1u);
+    const report::PreparedPage& hoja = DtmNmRuvex->frxRptPersonal.prepared().pages.at(0);
+    testing_support::CadaTextoEnSuCaja(hoja, paginas[0],
+                                       {"MemoEmpresa", "MemoNit", "MemoUsuario", "MemoPeriodo"});
 }
 
 } // namespace

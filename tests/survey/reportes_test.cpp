@@ -2,10 +2,13 @@
 // loads from the module's resources, knows its datasets under the names the
 // layouts use, and prepares a page over the real window and payroll
 // database with its own variable callback.
+#include <QAction>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/report/preview_dialog.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -103,6 +106,44 @@ TEST_F(ReportesTest, EachReportLoadsItsTemplateAndPreparesAPageWithItsOwnVariabl
             ADD_FAILURE() << e.Message();
         }
         EXPECT_EQ(back.pageCount(), 1);
+    }
+}
+
+// Each report's preview says in its window title which report it shows, and
+// offers outline, tools and edit among its buttons, edit disabled.
+TEST_F(ReportesTest, EachPreviewBearsItsReportsTitleAndTheButtonsOfTheLayouts) {
+    struct Caso {
+        report::Report TDtmNmRuvex::*reporte;
+        const char* titulo;
+    };
+    const Caso casos[] = {
+        {&TDtmNmRuvex::frxRptPersonal, "Muestra Mensual Manufacturera"},
+        {&TDtmNmRuvex::frxReportEncuesta, "Encuesta Anual Manufacturera"},
+        {&TDtmNmRuvex::frxRptComparativo, "Personal Ocupado Promedio Comparativo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        int previas = 0;
+        report::Report::setPreviewHook([&](report::PreviewDialog& d) {
+            ++previas;
+            EXPECT_EQ(d.windowTitle().toStdString(), c.titulo);
+            d.show();
+            auto* barra = d.findChild<QToolBar*>("PreviewToolBar");
+            ASSERT_TRUE(barra);
+            for (const char* boton :
+                 {"PrintButton", "OpenButton", "SaveButton", "ExportButton", "Zoom100Button",
+                  "FindButton", "OutlineButton", "PageSetupButton", "ToolsButton", "EditButton",
+                  "NextPageButton", "QuickExportButton"}) {
+                auto* a = d.findChild<QAction*>(boton);
+                ASSERT_TRUE(a) << boton;
+                EXPECT_TRUE(barra->widgetForAction(a)->isVisible()) << boton;
+                EXPECT_EQ(a->isEnabled(), std::string(boton) != "EditButton") << boton;
+            }
+            d.close();
+        });
+        (DtmNmRuvex->*c.reporte).showReport(true, f);
+        report::Report::setPreviewHook({});
+        EXPECT_EQ(previas, 1);
     }
 }
 

@@ -1,11 +1,14 @@
 // What the survey window shows, read from its controls' geometry offscreen:
-// radio items inside their group's frame and below its caption, scroll bars
-// on the scroll box when the window is smaller than its content, and texts
-// set by code shown from their start.
+// radio items inside their group's frame and below its caption, group box
+// children likewise, captions inside their pages, the OK panel's buttons
+// apart and whole, scroll bars on the scroll box when the window is smaller
+// than its content, and texts set by code shown from their start.
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 
+#include "platform/ui/groupbox.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/ui/scrollbox.h"
 #include "tests/survey/ventana_fixture.h"
@@ -87,6 +90,128 @@ TEST_F(VentanaTest, RadioGroupsShowEveryItemBelowTheCaptionInsideTheFrame) {
     EXPECT_EQ(f->RdGCausa->Button(5)->text(), "Otra");
     EXPECT_EQ(f->RdGCausa->Button(2)->geometry().top(), f->RdGCausa->Button(5)->geometry().top());
     EXPECT_GT(f->RdGReporte->Button(0)->geometry().top(), f->RdGReporte->CaptionRect().bottom());
+}
+
+TEST_F(VentanaTest, OkPanelButtonsStandApartInsideThePanel) {
+    const std::string primerControl = "Ingrese parametro para Área funcional - Dirección General";
+    for (const Tamano t : {Tamano{750, 594}, Tamano{640, 480}}) {
+        f->CambiarTamano(t.width, t.height);
+        const std::string donde = std::to_string(t.width) + "x" + std::to_string(t.height);
+        const QRect panel = f->PnlOkCancel->contentsRect(); // inside the panel's bevel
+        for (const ui::TButton* b : {f->BitBtnAcepta, f->BitBtnCancela}) {
+            const std::string what = donde + " " + Nombre(b) + " at " + Rect(b->geometry());
+            EXPECT_TRUE(panel.contains(b->geometry())) << what << " in " << Rect(panel);
+            // The caption fits the button's face.
+            QStyleOptionButton o;
+            o.initFrom(b);
+            o.text = b->text();
+            const QRect face = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+            EXPECT_GE(face.width(), b->fontMetrics().horizontalAdvance(b->text())) << what;
+            EXPECT_TRUE(b->isVisibleTo(f)) << what;
+        }
+        EXPECT_FALSE(f->BitBtnAcepta->geometry().intersects(f->BitBtnCancela->geometry()))
+            << donde << ": Aceptar " << Rect(f->BitBtnAcepta->geometry()) << ", Cancelar "
+            << Rect(f->BitBtnCancela->geometry());
+        EXPECT_EQ(f->BitBtnAyuda->pos(), QPoint(279, 10)) << donde;
+
+        // A click at every point of Aceptar's face, where the window delivers
+        // it (the panel scrolled into view first at the smaller size), starts
+        // the run: with nothing filled in, its first check speaks.
+        f->ScBFrm->ensureWidgetVisible(f->PnlOkCancel, 0, 0);
+        const size_t antes = Mensajes().size();
+        const QRect acepta(f->BitBtnAcepta->mapTo(f, QPoint(0, 0)), f->BitBtnAcepta->size());
+        int clics = 0, fuera = 0;
+        for (int y = acepta.top(); y <= acepta.bottom(); ++y) {
+            for (int x = acepta.left(); x <= acepta.right(); ++x) {
+                QWidget* w = f->childAt(x, y);
+                if (w != f->BitBtnAcepta) {
+                    if (++fuera <= 3)
+                        ADD_FAILURE() << donde << ": (" << x << ", " << y << ") lands on "
+                                      << (w ? Nombre(w) : "nothing");
+                    continue;
+                }
+                QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(f, QPoint(x, y)));
+                ++clics;
+            }
+        }
+        EXPECT_EQ(fuera, 0) << donde;
+        ASSERT_TRUE(f->isVisible()) << donde << ": a click closed the window";
+        EXPECT_EQ(clics, acepta.width() * acepta.height()) << donde;
+        EXPECT_EQ(Mensajes().size() - antes, static_cast<size_t>(clics)) << donde;
+        for (size_t i = antes; i < Mensajes().size(); ++i)
+            ASSERT_EQ(Mensajes()[i].text, primerControl) << donde;
+    }
+    // The point of Aceptar's face where Cancelar once lay.
+    EXPECT_EQ(f->PnlOkCancel->childAt(150, 32), f->BitBtnAcepta);
+}
+
+// The two selector groups draw like the radio groups: the caption on the
+// frame line, every child below it inside the frame, whatever the window's
+// size. Both show for the monthly sample.
+TEST_F(VentanaTest, GroupBoxChildrenStandBelowTheCaptionInsideTheFrame) {
+    ASSERT_TRUE(f->RdGReporte->userChoose("Muestra Mensual Manufacturera"));
+    for (const Tamano t : {Tamano{750, 594}, Tamano{640, 480}}) {
+        f->CambiarTamano(t.width, t.height);
+        const std::string donde = std::to_string(t.width) + "x" + std::to_string(t.height);
+        for (const char* nombre : {"GrpBoxCosto", "GrpBoxHoras"}) {
+            auto* g = qobject_cast<ui::TGroupBox*>(f->findChild<QWidget*>(nombre));
+            ASSERT_NE(g, nullptr) << nombre << " draws as the platform's group boxes";
+            ASSERT_TRUE(g->isVisibleTo(g->parentWidget())) << nombre;
+            const QRect frame = g->FrameRect();
+            const QRect caption = g->CaptionRect();
+            EXPECT_TRUE(caption.top() < frame.top() && caption.bottom() > frame.top())
+                << nombre << ": caption " << Rect(caption) << " on the frame line " << frame.top();
+            EXPECT_EQ(frame,
+                      QRect(QPoint(0, frame.top()), QPoint(g->width() - 1, g->height() - 1)));
+            int hijos = 0;
+            for (const QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!w->isVisibleTo(g)) continue;
+                ++hijos;
+                const std::string what = donde + " " + nombre + " " + Nombre(w) + " at " +
+                                         Rect(w->geometry()) + " in " + Rect(g->rect());
+                EXPECT_GT(w->geometry().top(), caption.bottom()) << what << ": under the caption";
+                EXPECT_TRUE(g->ClientRect().contains(w->geometry())) << what << ": in the frame";
+                if (qobject_cast<const QLabel*>(w)) {
+                    EXPECT_GE(w->width(), w->sizeHint().width()) << what << ": caption cut";
+                }
+            }
+            EXPECT_EQ(hijos, 8) << nombre << ": two selectors of four controls";
+        }
+    }
+}
+
+// No caption of a page reaches past the page's edge or lies on another, on
+// every page each report kind shows.
+TEST_F(VentanaTest, EveryLabelStandsWholeInsideItsPage) {
+    for (const char* reporte : {"0", "1", "2"}) {
+        ASSERT_TRUE(f->RdGReporte->userChoose(reporte));
+        for (int i = 0; i < f->PageControl1->PageCount(); ++i) {
+            ui::TTabSheet* page = f->PageControl1->Page(i);
+            if (!page->TabVisible()) continue;
+            f->PageControl1->SetActivePage(page); // a page is laid out once shown
+            const std::string pagina =
+                std::string("kind ") + reporte + " " + page->objectName().toStdString();
+            std::vector<std::pair<const QLabel*, QRect>> etiquetas;
+            for (const QLabel* l : page->findChildren<QLabel*>()) {
+                if (!l->isVisibleTo(page) || l->text().isEmpty()) continue;
+                const QRect r(l->mapTo(page, QPoint(0, 0)), l->size());
+                const std::string what = pagina + " " + Nombre(l) + " \"" +
+                                         l->text().toStdString() + "\" at " + Rect(r) + " in " +
+                                         Rect(page->rect());
+                EXPECT_TRUE(page->rect().contains(r)) << what;
+                if (!l->wordWrap()) {
+                    EXPECT_GE(l->width(), l->sizeHint().width()) << what << ": cut";
+                }
+                etiquetas.emplace_back(l, r);
+            }
+            for (size_t x = 0; x < etiquetas.size(); ++x)
+                for (size_t y = x + 1; y < etiquetas.size(); ++y)
+                    EXPECT_FALSE(etiquetas[x].second.intersects(etiquetas[y].second))
+                        << pagina << ": " << Nombre(etiquetas[x].first) << " "
+                        << Rect(etiquetas[x].second) << " and " << Nombre(etiquetas[y].first) << " "
+                        << Rect(etiquetas[y].second);
+        }
+    }
 }
 
 TEST_F(VentanaTest, RadioGroupItemsFollowTheGroupsSizeAndFont) {

@@ -9,7 +9,22 @@
 #include "platform/report/sample/sample_report.h"
 #include "platform/rtl/exceptions.h"
 
+namespace {
+
+// The sample only writes files: without a display (and no platform asked
+// for) it takes the offscreen platform rather than letting Qt abort for want
+// of one.
+void OffscreenWithoutDisplay() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    OffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);

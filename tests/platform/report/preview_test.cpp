@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <functional>
@@ -200,6 +203,79 @@ TEST(Preview, EveryToolbarButtonShowsWhenThePreviewOpens) {
     QAction* cerrar = dlg.findChild<QAction*>("CloseButton");
     ASSERT_TRUE(cerrar);
     EXPECT_TRUE(barra->widgetForAction(cerrar)->isVisible());
+    dlg.close();
+}
+
+// The outline lists the prepared pages; choosing one turns to it, and
+// turning the page moves the outline's choice along.
+TEST(Preview, TheOutlineListsThePagesAndTurnsToTheOneChosen) {
+    Preparado p;
+    PreviewDialog dlg(p.rpt.prepared());
+    dlg.show();
+    QApplication::processEvents();
+    auto* boton = dlg.findChild<QAction*>("OutlineButton");
+    ASSERT_TRUE(boton);
+    QListWidget* indice = dlg.outline();
+    ASSERT_TRUE(indice);
+    EXPECT_EQ(indice->objectName(), "OutlineList");
+    EXPECT_FALSE(indice->isVisible());
+    boton->trigger();
+    EXPECT_TRUE(indice->isVisible());
+    ASSERT_EQ(indice->count(), 2);
+    EXPECT_EQ(indice->item(0)->text(), "Página 1");
+    EXPECT_EQ(indice->item(1)->text(), "Página 2");
+    indice->setCurrentRow(1);
+    EXPECT_EQ(dlg.page(), 1);
+    dlg.setPage(0);
+    EXPECT_EQ(indice->currentRow(), 0);
+    boton->trigger();
+    EXPECT_FALSE(indice->isVisible());
+
+    // A prepared report loaded from a file brings its own pages.
+    QTemporaryDir dir;
+    PreparedReport una;
+    una.pages.resize(1);
+    una.save(dir.filePath("una.trp"));
+    dlg.loadPrepared(dir.filePath("una.trp"));
+    EXPECT_EQ(indice->count(), 1);
+    dlg.close();
+}
+
+// The tools fit the page's width, or the whole page, to the page area; edit
+// shows, disabled: the prepared pages cannot be edited.
+TEST(Preview, ToolsFitThePageToTheWindowAndEditIsDisabled) {
+    Preparado p;
+    PreviewDialog dlg(p.rpt.prepared());
+    dlg.show();
+    QApplication::processEvents();
+    auto* herramientas = dlg.findChild<QAction*>("ToolsButton");
+    ASSERT_TRUE(herramientas);
+    ASSERT_TRUE(herramientas->menu());
+    EXPECT_EQ(herramientas->menu()->objectName(), "ToolsMenu");
+    auto* ancho = dlg.findChild<QAction*>("FitWidthAction");
+    auto* entera = dlg.findChild<QAction*>("FitPageAction");
+    ASSERT_TRUE(ancho && entera);
+    const QWidget* area = dlg.findChild<QScrollArea*>("PageScroll")->viewport();
+
+    ancho->trigger();
+    QApplication::processEvents();
+    const int w = dlg.currentPageImage().width() + 20;
+    EXPECT_LE(w, area->width());
+    EXPECT_GE(w, area->width() - 30);
+    EXPECT_NE(dlg.zoom(), 1.0);
+
+    entera->trigger();
+    QApplication::processEvents();
+    const QSize s = dlg.currentPageImage().size() + QSize(20, 20);
+    EXPECT_LE(s.width(), area->width());
+    EXPECT_LE(s.height(), area->height());
+    EXPECT_GE(s.height(), area->height() - 2); // the 400 mm page is tall: its height decides
+
+    auto* editar = dlg.findChild<QAction*>("EditButton");
+    ASSERT_TRUE(editar);
+    EXPECT_FALSE(editar->isEnabled());
+    auto* barra = dlg.findChild<QToolBar*>("PreviewToolBar");
+    EXPECT_TRUE(barra->widgetForAction(editar)->isVisible());
     dlg.close();
 }
 

@@ -12,14 +12,18 @@ namespace report::test {
 
 // The program's standard output, or nothing (the failure added to the
 // test) when it does not end well.
-inline std::optional<QString> runSampleProgram(const QString& outDir) {
+inline std::optional<QString>
+runSampleProgram(const QString& outDir,
+                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     const QString bin =
         qEnvironmentVariable("TARVEL_BIN_DIR", QCoreApplication::applicationDirPath()) +
         "/tarvel-report-sample";
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(bin, {outDir});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << bin.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << bin.toStdString() << " failed (exit " << p.exitCode()
+                      << "): " << p.readAllStandardError().toStdString();
         return std::nullopt;
     }
     return QString::fromUtf8(p.readAllStandardOutput());

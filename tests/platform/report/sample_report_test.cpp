@@ -1,11 +1,14 @@
 // The sample report: every band and object kind over a small dataset,
 // checked on its prepared pages.
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/report/sample/sample_report.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "tests/platform/report/report_test_util.h"
+#include "tests/platform/report/sample_program.h"
 
 namespace report {
 namespace {
@@ -147,6 +150,26 @@ TEST_F(SampleReport, ItemsStayInsideTheirPages) {
             EXPECT_LE(it.rect.right(), p.widthMm) << it.name.toStdString();
             EXPECT_LE(it.rect.bottom(), p.heightMm) << it.name.toStdString();
         }
+}
+
+// The sample program on a machine without a display: it chooses the
+// offscreen platform itself instead of aborting for want of one.
+TEST(SampleProgram, WritesItsFilesWithoutADisplay) {
+    for (const char* platform : {static_cast<const char*>(nullptr), ""}) {
+        const std::string what = platform ? "QT_QPA_PLATFORM empty" : "QT_QPA_PLATFORM unset";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(v);
+        if (platform) env.insert("QT_QPA_PLATFORM", platform);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const auto out = test::runSampleProgram(dir.path() + "/out", env);
+        ASSERT_TRUE(out) << what;
+        for (const char* f : {"sample.pdf", "sample.xls", "sample-1.png", "sample-2.png"}) {
+            const QFileInfo file(dir.path() + "/out/" + f);
+            EXPECT_TRUE(file.isFile() && file.size() > 0) << what << ": " << f;
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "platform/ui/groupbox.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/pagecontrol.h"
 #include "platform/ui/radiogroup.h"
@@ -129,6 +131,46 @@ TEST(RadioGroup, ItemIndexAndClick) {
     g.SetItemIndex(-1);
     EXPECT_EQ(g.ItemIndex(), -1);
     EXPECT_FALSE(g.Button(0)->isChecked());
+}
+
+// A group box and a radio group draw alike: the etched frame line runs
+// through the caption's middle, the caption covers it, and children go
+// below the caption inside the frame.
+TEST(GroupBox, CaptionStandsOnTheFrameLineLikeTheRadioGroups) {
+    QWidget w;
+    TGroupBox grupo(&w, "GrpBoxHoras", "Prototipos Horas Trabajadas");
+    TRadioGroup radios(&w, "RdGCausa", "Causa");
+    TGroupBox sinTitulo(&w, "GroupBox9");
+    for (TGroupBox* g : {&grupo, static_cast<TGroupBox*>(&radios), &sinTitulo}) {
+        g->resize(300, 72);
+        const std::string what = g->objectName().toStdString();
+        const QRect frame = g->FrameRect();
+        const QRect caption = g->CaptionRect();
+        const QRect client = g->ClientRect();
+        if (g->title().isEmpty()) {
+            EXPECT_TRUE(caption.isEmpty()) << what;
+            EXPECT_EQ(frame, g->rect()) << what;
+        } else {
+            EXPECT_LT(caption.top(), frame.top()) << what;
+            EXPECT_GT(caption.bottom(), frame.top()) << what;
+            EXPECT_GT(client.top(), caption.bottom()) << what;
+        }
+        EXPECT_TRUE(frame.contains(client)) << what;
+        EXPECT_GT(client.left(), frame.left()) << what;
+        EXPECT_LT(client.right(), frame.right()) << what;
+        EXPECT_LT(client.bottom(), frame.bottom()) << what;
+        // The line is painted where FrameRect says: its top row right of the
+        // caption, and nothing above it there.
+        const QImage img = g->grab().toImage();
+        const int x = g->width() - 20;
+        EXPECT_EQ(img.pixelColor(x, frame.top()).name(), g->palette().dark().color().name())
+            << what;
+        if (frame.top() > 0) {
+            EXPECT_EQ(img.pixelColor(x, frame.top() - 1).name(),
+                      g->palette().window().color().name())
+                << what;
+        }
+    }
 }
 
 TEST(ComboBox, EditableShowsTextWithNoItemChosen) {
