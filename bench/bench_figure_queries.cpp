@@ -284,6 +284,19 @@ std::vector<int> Tamanos() {
     return t;
 }
 
+// Each statement with its plan on every database, at the main size.
+void ImprimirPlanes(const std::vector<Medida>& medidas, int principal) {
+    std::printf("\nPlans at %d employees\n", principal);
+    for (const Medida& m : medidas) {
+        std::printf("\n== %s\n   %s\n", m.origen.c_str(), rtl::Trim(m.sql).c_str());
+        for (const auto& [motor, lineas] : m.plan) {
+            std::printf("   -- %s\n", motor.c_str());
+            for (const auto& l : lineas)
+                std::printf("      %s\n", l.c_str());
+        }
+    }
+}
+
 std::string Corto(std::string s, size_t n) {
     return s.size() <= n ? s : s.substr(0, n - 3) + "...";
 }
@@ -406,15 +419,7 @@ int main(int argc, char** argv) {
         std::printf("annual survey callback pass (%zu variables), %s: %.2f ms median\n",
                     variables.size(), db.c_str(), ms);
 
-    std::printf("\nPlans at %d employees\n", principal);
-    for (const Medida& m : medidas) {
-        std::printf("\n== %s\n   %s\n", m.origen.c_str(), rtl::Trim(m.sql).c_str());
-        for (const auto& [motor, lineas] : m.plan) {
-            std::printf("   -- %s\n", motor.c_str());
-            for (const auto& l : lineas)
-                std::printf("      %s\n", l.c_str());
-        }
-    }
+    ImprimirPlanes(medidas, principal);
     benchmark::Shutdown();
     return 0;
 }

@@ -21,7 +21,6 @@ struct CivilDate {
     CivilDate AddDays(long n) const { return FromDays(Days() + n); }
     // The same day n months later, clamped to the month's last day.
     CivilDate AddMonths(int n) const;
-    bool IsEndOfMonth() const { return day == DaysInMonth(year, month); }
 
     std::string Text() const; // YYYY-MM-DD
 

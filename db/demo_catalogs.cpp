@@ -3,9 +3,10 @@
 
 #include "db/demo_model.h"
 #include "db/png_image.h"
+#include "platform/rtl/exceptions.h"
 
 #include <cmath>
-#include <stdexcept>
+#include <utility>
 
 namespace db::demo {
 
@@ -29,7 +30,7 @@ Value Stamp(int year) {
 } // namespace
 
 const AreaInfo& AreaOf(int area) {
-    if (area < 0 || area >= kAreaCount) throw std::out_of_range("area");
+    if (area < 0 || area >= kAreaCount) throw rtl::EListError("area");
     return kAreas[area];
 }
 
@@ -171,15 +172,81 @@ void WriteCompanies(Sink& out, int year) {
     out.End();
 }
 
+namespace {
+
+// A catalogue row followed by the audit columns every catalogue ends with.
+std::vector<Value> Audited(std::vector<Value> row, const Value& stamp) {
+    row.push_back(Text(kAuditUser));
+    row.push_back(stamp);
+    row.push_back(Text("A"));
+    return row;
+}
+
+// The academic modalities and the professions of each.
+void WriteEducationCatalogues(Sink& out, const Value& e, const Value& stamp) {
+    auto audit = [&](std::vector<Value> row) { return Audited(std::move(row), stamp); };
+    struct Modality {
+        char type;
+        const char* code;
+        const char* name;
+    };
+    // Formal education ('F') and one modality of education for work ('N'), which the
+    // survey's lookups must not find.
+    const Modality modalities[] = {
+        {'F', "DO", "DOCTORADO"},   {'F', "MA", "MAESTRÍA"},    {'F', "ES", "ESPECIALIZACIÓN"},
+        {'F', "PR", "PROFESIONAL"}, {'F', "TE", "TECNOLÓGICA"}, {'N', "TL", "TÉCNICO LABORAL"},
+    };
+    out.Begin("bi_modac",
+              {"COD_EMPR", "TIP_EDUC", "COD_MODI", "NOM_MODI", "act_usua", "act_hora", "act_esta"});
+    for (const Modality& m : modalities)
+        out.Row(audit({e, Char(m.type), Text(m.code), Text(m.name)}));
+    out.End();
+
+    struct Profession {
+        char type;
+        const char* modality;
+        const char* code;
+        const char* name;
+    };
+    const Profession professions[] = {
+        {'F', "DO", "DO00101", "DOCTORADO EN INGENIERÍA QUÍMICA"},
+        {'F', "DO", "DO00102", "DOCTORADO EN CIENCIAS BIOLÓGICAS"},
+        {'F', "DO", "DO00103", "DOCTORADO EN CIENCIA DE MATERIALES"},
+        {'F', "MA", "MA00101", "MAESTRÍA EN INGENIERÍA INDUSTRIAL"},
+        {'F', "MA", "MA00102", "MAESTRÍA EN ADMINISTRACIÓN (MBA)"},
+        {'F', "MA", "MA00103", "MAESTRÍA EN QUÍMICA"},
+        {'F', "MA", "MA00104", "MAESTRÍA EN INGENIERÍA MECÁNICA"},
+        {'F', "ES", "ES00101", "ESPECIALIZACIÓN EN GERENCIA DE PROYECTOS"},
+        {'F', "ES", "ES00102", "ESPECIALIZACIÓN EN SEGURIDAD Y SALUD EN EL TRABAJO"},
+        {'F', "ES", "ES00103", "ESPECIALIZACIÓN EN FINANZAS CORPORATIVAS"},
+        {'F', "ES", "ES00104", "ESPECIALIZACIÓN EN GESTIÓN DE LA CALIDAD"},
+        {'F', "PR", "PR00101", "INGENIERÍA QUÍMICA"},
+        {'F', "PR", "PR00102", "INGENIERÍA INDUSTRIAL"},
+        {'F', "PR", "PR00103", "INGENIERÍA MECÁNICA"},
+        {'F', "PR", "PR00104", "ADMINISTRACIÓN DE EMPRESAS"},
+        {'F', "PR", "PR00105", "CONTADURÍA PÚBLICA"},
+        {'F', "PR", "PR00106", "QUÍMICA FARMACÉUTICA"},
+        {'F', "PR", "PR00107", "BIOLOGÍA"},
+        {'F', "PR", "PR00108", "INGENIERÍA ELECTRÓNICA"},
+        {'F', "PR", "PR00109", "MERCADEO Y PUBLICIDAD"},
+        {'F', "PR", "PR00110", "INGENIERÍA AMBIENTAL"},
+        {'F', "TE", "TE00101", "TECNOLOGÍA EN PRODUCCIÓN INDUSTRIAL"},
+        {'F', "TE", "TE00102", "TECNOLOGÍA EN LOGÍSTICA"},
+        {'N', "TL", "TL00101", "TÉCNICO LABORAL EN MONTACARGAS"},
+    };
+    out.Begin("bi_dmoda", {"COD_EMPR", "TIP_EDUC", "COD_MODI", "COD_PROF", "NOM_PROF", "act_usua",
+                           "act_hora", "act_esta"});
+    for (const Profession& p : professions)
+        out.Row(audit({e, Char(p.type), Text(p.modality), Text(p.code), Text(p.name)}));
+    out.End();
+}
+
+} // namespace
+
 void WriteCatalogues(Sink& out, int company, int year) {
     const Value stamp = Stamp(year);
     const Value e = Int(company);
-    auto audit = [&](std::vector<Value> row) {
-        row.push_back(Text(kAuditUser));
-        row.push_back(stamp);
-        row.push_back(Text("A"));
-        return row;
-    };
+    auto audit = [&](std::vector<Value> row) { return Audited(std::move(row), stamp); };
 
     out.Begin("nm_carel", {"COD_EMPR", "COD_CARE", "NOM_CARE", "act_usua", "act_hora", "act_esta"});
     for (int a = 0; a < kAreaCount; ++a)
@@ -241,61 +308,7 @@ void WriteCatalogues(Sink& out, int company, int year) {
     for (const Centre& c : centres)
         out.Row(audit({e, Int(c.code), Text(c.name), Char(c.active)}));
     out.End();
-
-    struct Modality {
-        char type;
-        const char* code;
-        const char* name;
-    };
-    // Formal education ('F') and one modality of education for work ('N'), which the
-    // survey's lookups must not find.
-    const Modality modalities[] = {
-        {'F', "DO", "DOCTORADO"},   {'F', "MA", "MAESTRÍA"},    {'F', "ES", "ESPECIALIZACIÓN"},
-        {'F', "PR", "PROFESIONAL"}, {'F', "TE", "TECNOLÓGICA"}, {'N', "TL", "TÉCNICO LABORAL"},
-    };
-    out.Begin("bi_modac",
-              {"COD_EMPR", "TIP_EDUC", "COD_MODI", "NOM_MODI", "act_usua", "act_hora", "act_esta"});
-    for (const Modality& m : modalities)
-        out.Row(audit({e, Char(m.type), Text(m.code), Text(m.name)}));
-    out.End();
-
-    struct Profession {
-        char type;
-        const char* modality;
-        const char* code;
-        const char* name;
-    };
-    const Profession professions[] = {
-        {'F', "DO", "DO00101", "DOCTORADO EN INGENIERÍA QUÍMICA"},
-        {'F', "DO", "DO00102", "DOCTORADO EN CIENCIAS BIOLÓGICAS"},
-        {'F', "DO", "DO00103", "DOCTORADO EN CIENCIA DE MATERIALES"},
-        {'F', "MA", "MA00101", "MAESTRÍA EN INGENIERÍA INDUSTRIAL"},
-        {'F', "MA", "MA00102", "MAESTRÍA EN ADMINISTRACIÓN (MBA)"},
-        {'F', "MA", "MA00103", "MAESTRÍA EN QUÍMICA"},
-        {'F', "MA", "MA00104", "MAESTRÍA EN INGENIERÍA MECÁNICA"},
-        {'F', "ES", "ES00101", "ESPECIALIZACIÓN EN GERENCIA DE PROYECTOS"},
-        {'F', "ES", "ES00102", "ESPECIALIZACIÓN EN SEGURIDAD Y SALUD EN EL TRABAJO"},
-        {'F', "ES", "ES00103", "ESPECIALIZACIÓN EN FINANZAS CORPORATIVAS"},
-        {'F', "ES", "ES00104", "ESPECIALIZACIÓN EN GESTIÓN DE LA CALIDAD"},
-        {'F', "PR", "PR00101", "INGENIERÍA QUÍMICA"},
-        {'F', "PR", "PR00102", "INGENIERÍA INDUSTRIAL"},
-        {'F', "PR", "PR00103", "INGENIERÍA MECÁNICA"},
-        {'F', "PR", "PR00104", "ADMINISTRACIÓN DE EMPRESAS"},
-        {'F', "PR", "PR00105", "CONTADURÍA PÚBLICA"},
-        {'F', "PR", "PR00106", "QUÍMICA FARMACÉUTICA"},
-        {'F', "PR", "PR00107", "BIOLOGÍA"},
-        {'F', "PR", "PR00108", "INGENIERÍA ELECTRÓNICA"},
-        {'F', "PR", "PR00109", "MERCADEO Y PUBLICIDAD"},
-        {'F', "PR", "PR00110", "INGENIERÍA AMBIENTAL"},
-        {'F', "TE", "TE00101", "TECNOLOGÍA EN PRODUCCIÓN INDUSTRIAL"},
-        {'F', "TE", "TE00102", "TECNOLOGÍA EN LOGÍSTICA"},
-        {'N', "TL", "TL00101", "TÉCNICO LABORAL EN MONTACARGAS"},
-    };
-    out.Begin("bi_dmoda", {"COD_EMPR", "TIP_EDUC", "COD_MODI", "COD_PROF", "NOM_PROF", "act_usua",
-                           "act_hora", "act_esta"});
-    for (const Profession& p : professions)
-        out.Row(audit({e, Char(p.type), Text(p.modality), Text(p.code), Text(p.name)}));
-    out.End();
+    WriteEducationCatalogues(out, e, stamp);
 }
 
 } // namespace db::demo

@@ -1,8 +1,8 @@
 #include "db/demo_generator.h"
 
 #include "db/demo_model.h"
+#include "platform/rtl/exceptions.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace db {
@@ -13,12 +13,12 @@ int DemoGenerator::MinEmployees() {
 
 DemoGenerator::DemoGenerator(const DemoOptions& options) : options_(options) {
     if (options.employees < MinEmployees() || options.employees > kMaxEmployees)
-        throw std::invalid_argument("the number of employees must lie between " +
-                                    std::to_string(MinEmployees()) + " and " +
-                                    std::to_string(kMaxEmployees));
+        throw rtl::Exception("the number of employees must lie between " +
+                             std::to_string(MinEmployees()) + " and " +
+                             std::to_string(kMaxEmployees));
     if (options.year < kMinYear || options.year > kMaxYear)
-        throw std::invalid_argument("the year must lie between " + std::to_string(kMinYear) +
-                                    " and " + std::to_string(kMaxYear));
+        throw rtl::Exception("the year must lie between " + std::to_string(kMinYear) + " and " +
+                             std::to_string(kMaxYear));
 }
 
 DemoSummary DemoGenerator::Generate(DemoWriter& writer) const {

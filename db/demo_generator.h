@@ -37,7 +37,7 @@ public:
     // it cannot be smaller than that core.
     static int MinEmployees();
 
-    explicit DemoGenerator(const DemoOptions& options); // throws std::invalid_argument
+    explicit DemoGenerator(const DemoOptions& options); // throws rtl::Exception
     DemoSummary Generate(DemoWriter& out) const;
 
 private:

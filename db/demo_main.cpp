@@ -10,6 +10,8 @@
 #include "db/pg_schema.h"
 #include "db/schema.h"
 #include "db/sqlite_demo_writer.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -30,8 +32,8 @@ namespace {
 
 constexpr const char* kProgram = "tarvel-demo-db";
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct UsageError : rtl::Exception {
+    using rtl::Exception::Exception;
 };
 
 void PrintUsage(std::FILE* to) {
@@ -151,7 +153,7 @@ void Exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        throw std::runtime_error(text);
+        throw rtl::EDatabaseError(text);
     }
 }
 
@@ -160,30 +162,26 @@ db::DemoSummary Build(const std::string& path, const db::DemoOptions& options) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        throw std::runtime_error(message);
+        throw rtl::EDatabaseError(message);
     }
-    try {
-        // The temporary file is deleted on any failure, so no rollback journal is needed.
-        Exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
-        db::CreateSchema(db);
-        Exec(db, "BEGIN");
-        db::DemoSummary summary;
-        {
-            db::SqliteDemoWriter writer(db);
-            summary = db::DemoGenerator(options).Generate(writer);
-        }
-        Exec(db, "COMMIT");
-        // Statistics let the planner pick the date-range indexes for the survey's joins.
-        Exec(db, "ANALYZE");
-        // The file keeps the write-ahead log from its first session on: a writer killed inside
-        // a commit then never leaves a journal that only a read-write connection could undo.
-        Exec(db, "PRAGMA journal_mode = WAL");
-        if (sqlite3_close(db) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-        return summary;
-    } catch (...) {
-        sqlite3_close_v2(db);
-        throw;
+    rtl::UndoOnFailure close([db] { sqlite3_close_v2(db); });
+    // The temporary file is deleted on any failure, so no rollback journal is needed.
+    Exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
+    db::CreateSchema(db);
+    Exec(db, "BEGIN");
+    db::DemoSummary summary;
+    {
+        db::SqliteDemoWriter writer(db);
+        summary = db::DemoGenerator(options).Generate(writer);
     }
+    Exec(db, "COMMIT");
+    // Statistics let the planner pick the date-range indexes for the survey's joins.
+    Exec(db, "ANALYZE");
+    // The file keeps the write-ahead log from its first session on: a writer killed inside
+    // a commit then never leaves a journal that only a read-write connection could undo.
+    Exec(db, "PRAGMA journal_mode = WAL");
+    if (sqlite3_close(db) != SQLITE_OK) throw rtl::EDatabaseError(sqlite3_errmsg(db));
+    return summary;
 }
 
 // Fills a PostgreSQL database in one transaction: a failure leaves the database as it was.
@@ -246,7 +244,7 @@ int BuildPostgres(const Options& options) {
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         const std::string message = ok ? "" : oneLine(PQresultErrorMessage(r));
         PQclear(r);
-        if (!ok) throw std::runtime_error(message);
+        if (!ok) throw rtl::EDatabaseError(message);
     } catch (const std::exception& e) {
         PQclear(PQexec(conn, "ROLLBACK"));
         return fail(oneLine(e.what()));
@@ -331,14 +329,14 @@ int main(int argc, char** argv) {
         // Moving into place: link() refuses to replace a file that appeared meanwhile.
         if (options.force) {
             if (rename(temp.c_str(), out.c_str()) != 0)
-                throw std::runtime_error(std::strerror(errno));
+                throw rtl::EInOutError(std::strerror(errno));
         } else {
             if (link(temp.c_str(), out.c_str()) != 0) {
                 const int err = errno;
                 if (err == EEXIST)
-                    throw std::runtime_error(
+                    throw rtl::EInOutError(
                         "it appeared while generating; use --force to replace it");
-                throw std::runtime_error(std::strerror(err));
+                throw rtl::EInOutError(std::strerror(err));
             }
             RemoveTemp();
         }

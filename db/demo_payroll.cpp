@@ -34,6 +34,81 @@ bool Production(int area) {
     return area == kPro || area == kOpe || area == kLog;
 }
 
+struct AcumuRow {
+    int code;
+    std::int64_t value;
+    Value quantity;
+    Value days;
+};
+
+// The month's overtime, commission and vacation lines, each added to the month's earnings.
+void PayExtras(std::vector<AcumuRow>& lines, double& earned, const Contract& c, const Person& p,
+               double salary, int m, int days, SplitMix64& rng) {
+    const bool apprentice = c.type == 'S';
+    if (!apprentice && !c.integral && Production(c.area) &&
+        (p.always_overtime || rng.Chance(0.45))) {
+        const double hourly = salary / 240;
+        const int h = rng.Range(4, 24);
+        lines.push_back({kExtraDiurna, Pesos(hourly * 1.25 * h), Int(h), Null()});
+        earned += hourly * 1.25 * h;
+        if (rng.Chance(0.25)) {
+            const int n = rng.Range(2, 12);
+            lines.push_back({kExtraNocturna, Pesos(hourly * 1.75 * n), Int(n), Null()});
+            earned += hourly * 1.75 * n;
+        }
+        if (rng.Chance(0.25)) {
+            const int d = rng.Range(8, 16);
+            lines.push_back({kDominical, Pesos(hourly * 1.8 * d), Int(d), Null()});
+            earned += hourly * 1.8 * d;
+        }
+    }
+    if (!apprentice && c.area == kMcd && rng.Chance(0.7)) {
+        const std::int64_t commission = Hundreds(salary * rng.Real(0.03, 0.2));
+        lines.push_back({kComision, commission, Null(), Null()});
+        earned += static_cast<double>(commission);
+    }
+    if (!apprentice && m == p.vacation_month && days >= 15 && !c.second) {
+        lines.push_back({kVacaciones, Pesos(salary / 30 * 15), Null(), Int(15)});
+    }
+}
+
+// The columns that start every contribution row of one contract's month.
+struct RowKey {
+    Value e, cod, nro, end_day, user, stamp;
+};
+
+// The month's social-security row and its contribution rows, kept for their tables.
+void Contributions(std::vector<std::vector<Value>>& autol, std::vector<std::vector<Value>>& propa,
+                   const RowKey& k, const Contract& c, int days, int m, double ibc, double wage,
+                   double share) {
+    const bool apprentice = c.type == 'S';
+    // Employers with wages below ten minimum wages pay no health, SENA or ICBF
+    // contributions for them (Law 1607 of 2012); apprentices carry health and
+    // occupational risk on the minimum wage only.
+    const bool high = ibc >= 10 * wage * share;
+    const double health = apprentice ? 0.125 * wage * share : high ? 0.085 * ibc : 0;
+    const double pension = apprentice ? 0 : 0.12 * ibc;
+    const double risk =
+        apprentice ? (c.phase == 2 ? 0.00522 * wage * share : 0) : AreaOf(c.area).arl_rate * ibc;
+    autol.push_back({k.e, k.cod, k.nro, k.end_day, Text("N"), Int(days), Int(Hundreds(ibc)),
+                     Int(Hundreds(health)), Int(Hundreds(pension)), Int(Hundreds(risk)), k.user,
+                     k.stamp, Text("A")});
+    if (!apprentice) {
+        propa.push_back({k.e, k.cod, k.nro, k.end_day, Int(kAporteCaja), Text("A"),
+                         Int(Hundreds(0.04 * ibc)), k.user, k.stamp, Text("A")});
+        if (high) {
+            propa.push_back({k.e, k.cod, k.nro, k.end_day, Int(kAporteSena), Text("A"),
+                             Int(Hundreds(0.02 * ibc)), k.user, k.stamp, Text("A")});
+            propa.push_back({k.e, k.cod, k.nro, k.end_day, Int(kAporteIcbf), Text("A"),
+                             Int(Hundreds(0.03 * ibc)), k.user, k.stamp, Text("A")});
+        }
+        // December's provision for the coming settlement: provisional, not applied.
+        if (m == 12)
+            propa.push_back({k.e, k.cod, k.nro, k.end_day, Int(kAporteCaja), Text("P"),
+                             Int(Hundreds(0.042 * ibc)), k.user, k.stamp, Text("A")});
+    }
+}
+
 } // namespace
 
 void WritePayroll(Sink& out, const Plan& plan, SplitMix64 rng) {
@@ -42,12 +117,6 @@ void WritePayroll(Sink& out, const Plan& plan, SplitMix64 rng) {
     const CivilDate window_start = plan.first_month();
     const CivilDate window_end = plan.last_day();
 
-    struct AcumuRow {
-        int code;
-        std::int64_t value;
-        Value quantity;
-        Value days;
-    };
     std::vector<AcumuRow> lines;
 
     // Three tables are filled in one pass over the contracts; the social-security and
@@ -93,31 +162,7 @@ void WritePayroll(Sink& out, const Plan& plan, SplitMix64 rng) {
             if (transport > 0) lines.push_back({kTransporte, Pesos(transport), Null(), Null()});
             if (!apprentice && !c.integral && (c.area == kOpe || c.area == kLog))
                 lines.push_back({kAlimentacion, Hundreds(0.05 * wage * share), Null(), Null()});
-            if (!apprentice && !c.integral && Production(c.area) &&
-                (p.always_overtime || rng.Chance(0.45))) {
-                const double hourly = salary / 240;
-                const int h = rng.Range(4, 24);
-                lines.push_back({kExtraDiurna, Pesos(hourly * 1.25 * h), Int(h), Null()});
-                earned += hourly * 1.25 * h;
-                if (rng.Chance(0.25)) {
-                    const int n = rng.Range(2, 12);
-                    lines.push_back({kExtraNocturna, Pesos(hourly * 1.75 * n), Int(n), Null()});
-                    earned += hourly * 1.75 * n;
-                }
-                if (rng.Chance(0.25)) {
-                    const int d = rng.Range(8, 16);
-                    lines.push_back({kDominical, Pesos(hourly * 1.8 * d), Int(d), Null()});
-                    earned += hourly * 1.8 * d;
-                }
-            }
-            if (!apprentice && c.area == kMcd && rng.Chance(0.7)) {
-                const std::int64_t commission = Hundreds(salary * rng.Real(0.03, 0.2));
-                lines.push_back({kComision, commission, Null(), Null()});
-                earned += static_cast<double>(commission);
-            }
-            if (!apprentice && m == p.vacation_month && days >= 15 && !c.second) {
-                lines.push_back({kVacaciones, Pesos(salary / 30 * 15), Null(), Int(15)});
-            }
+            PayExtras(lines, earned, c, p, salary, m, days, rng);
             semester_days += days;
             year_days += days;
             const double benefit_base = salary + (transport_right ? TransportAllowance(y) : 0);
@@ -152,32 +197,8 @@ void WritePayroll(Sink& out, const Plan& plan, SplitMix64 rng) {
                 out.Row({e, cod, nro, Int(l.code), pay_day, Int(l.value), l.quantity, l.days, user,
                          stamp, Text("A")});
 
-            // Employers with wages below ten minimum wages pay no health, SENA or ICBF
-            // contributions for them (Law 1607 of 2012); apprentices carry health and
-            // occupational risk on the minimum wage only.
-            const bool high = ibc >= 10 * wage * share;
-            const double health = apprentice ? 0.125 * wage * share : high ? 0.085 * ibc : 0;
-            const double pension = apprentice ? 0 : 0.12 * ibc;
-            const double risk = apprentice ? (c.phase == 2 ? 0.00522 * wage * share : 0)
-                                           : AreaOf(c.area).arl_rate * ibc;
-            autol.push_back({e, cod, nro, Day(month_end), Text("N"), Int(days), Int(Hundreds(ibc)),
-                             Int(Hundreds(health)), Int(Hundreds(pension)), Int(Hundreds(risk)),
-                             user, stamp, Text("A")});
-            if (!apprentice) {
-                const Value end_day = Day(month_end);
-                propa.push_back({e, cod, nro, end_day, Int(kAporteCaja), Text("A"),
-                                 Int(Hundreds(0.04 * ibc)), user, stamp, Text("A")});
-                if (high) {
-                    propa.push_back({e, cod, nro, end_day, Int(kAporteSena), Text("A"),
-                                     Int(Hundreds(0.02 * ibc)), user, stamp, Text("A")});
-                    propa.push_back({e, cod, nro, end_day, Int(kAporteIcbf), Text("A"),
-                                     Int(Hundreds(0.03 * ibc)), user, stamp, Text("A")});
-                }
-                // December's provision for the coming settlement: provisional, not applied.
-                if (m == 12)
-                    propa.push_back({e, cod, nro, end_day, Int(kAporteCaja), Text("P"),
-                                     Int(Hundreds(0.042 * ibc)), user, stamp, Text("A")});
-            }
+            Contributions(autol, propa, {e, cod, nro, Day(month_end), user, stamp}, c, days, m, ibc,
+                          wage, share);
         }
     }
     out.End();

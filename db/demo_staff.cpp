@@ -416,11 +416,13 @@ Plan PlanCompany(int company, int employees, bool with_core, int year, SplitMix6
     return plan;
 }
 
-void WriteStaff(Sink& out, const Plan& plan, SplitMix64 rng) {
+namespace {
+
+// The employees: one row a person.
+void WriteEmployees(Sink& out, const Plan& plan) {
     const Value e = Int(plan.company);
     const Value user = Text(kAuditUser);
     const Value stamp = CatalogueStamp(plan.year);
-
     out.Begin("bi_emple",
               {"cod_empr", "cod_empl", "nom_empl", "pri_apel", "seg_apel", "sex_empl", "nac_iona",
                "fec_naci", "for_acad", "tit_obte", "act_usua", "act_hora", "act_esta"});
@@ -429,7 +431,12 @@ void WriteStaff(Sink& out, const Plan& plan, SplitMix64 rng) {
                  Char(p.nat), Day(p.birth), Char(p.level), p.has_title ? Text(p.title) : Null(),
                  user, stamp, Text("A")});
     out.End();
+}
 
+// The contracts, with the salary of the year each starts in.
+void WriteContracts(Sink& out, const Plan& plan) {
+    const Value e = Int(plan.company);
+    const Value user = Text(kAuditUser);
     out.Begin("nm_contr",
               {"cod_empr", "cod_empl", "nro_cont", "tip_cont", "tip_remu", "por_remu", "man_turn",
                "rot_turn", "cod_turn", "cod_gtur", "tip_sala", "fec_cont", "fec_ingr", "fec_venc",
@@ -503,10 +510,14 @@ void WriteStaff(Sink& out, const Plan& plan, SplitMix64 rng) {
                  Text(c.type == 'I' ? "INDEF" : "FIJO")});
     }
     out.End();
+}
 
-    // Contract variables: the working day and the uniform for everyone; the research role for
-    // the contracts of the research cost centres. No other variable takes a value '1'..'4', so
-    // the role counts see only roles.
+// Contract variables: the working day and the uniform for everyone; the research role for
+// the contracts of the research cost centres. No other variable takes a value '1'..'4', so
+// the role counts see only roles.
+void WriteContractVariables(Sink& out, const Plan& plan, SplitMix64& rng) {
+    const Value e = Int(plan.company);
+    const Value user = Text(kAuditUser);
     out.Begin("nm_decon", {"COD_EMPR", "COD_EMPL", "NRO_CONT", "COD_VARI", "VAL_VARI", "act_usua",
                            "act_hora", "act_esta"});
     for (const Contract& c : plan.contracts) {
@@ -525,8 +536,13 @@ void WriteStaff(Sink& out, const Plan& plan, SplitMix64 rng) {
                      Text("A")});
     }
     out.End();
+}
 
-    // Curriculum records; the project records make research personnel.
+// Curriculum records; the project records make research personnel.
+void WriteCurriculum(Sink& out, const Plan& plan, SplitMix64& rng) {
+    const Value e = Int(plan.company);
+    const Value user = Text(kAuditUser);
+    const Value stamp = CatalogueStamp(plan.year);
     static const std::vector<std::string> kProjects = {
         "DESARROLLO DE RECUBRIMIENTOS BIODEGRADABLES",
         "OPTIMIZACIÓN DEL PROCESO DE EXTRUSIÓN DE PELÍCULA",
@@ -571,9 +587,14 @@ void WriteStaff(Sink& out, const Plan& plan, SplitMix64 rng) {
                  Day(r.date.AddMonths(rng.Range(18, 48))), user, stamp, Text("A")});
     }
     out.End();
+}
 
-    // Studies: a university degree for every level from university up, and the postgraduate
-    // studies of the level.
+// Studies: a university degree for every level from university up, and the postgraduate
+// studies of the level.
+void WriteStudies(Sink& out, const Plan& plan, SplitMix64& rng) {
+    const Value e = Int(plan.company);
+    const Value user = Text(kAuditUser);
+    const Value stamp = CatalogueStamp(plan.year);
     static const char* kInstitutions[] = {"UNIVERSIDAD NACIONAL DE COLOMBIA",
                                           "UNIVERSIDAD DE LOS ANDES",
                                           "UNIVERSIDAD DEL VALLE",
@@ -629,6 +650,16 @@ void WriteStaff(Sink& out, const Plan& plan, SplitMix64 rng) {
         if (l == 'D') study("DO", rng.Pick<std::string>({"DO00101", "DO00102", "DO00103"}));
     }
     out.End();
+}
+
+} // namespace
+
+void WriteStaff(Sink& out, const Plan& plan, SplitMix64 rng) {
+    WriteEmployees(out, plan);
+    WriteContracts(out, plan);
+    WriteContractVariables(out, plan, rng);
+    WriteCurriculum(out, plan, rng);
+    WriteStudies(out, plan, rng);
 }
 
 } // namespace db::demo

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/sql/sqltext.h"
 
 namespace db {
@@ -30,7 +30,7 @@ protected:
     // Table and column names enter SQL text, so they must be plain identifiers.
     static void CheckIdentifier(const std::string& name) {
         if (!sql::IsIdentifier(name))
-            throw std::invalid_argument("not an SQL identifier: '" + name + "'");
+            throw rtl::EDatabaseError("not an SQL identifier: '" + name + "'");
     }
 };
 

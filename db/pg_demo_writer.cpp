@@ -1,9 +1,9 @@
 #include "db/pg_demo_writer.h"
+#include "platform/rtl/exceptions.h"
 
 #include <libpq-fe.h>
 
 #include <charconv>
-#include <stdexcept>
 
 namespace db {
 
@@ -17,13 +17,13 @@ constexpr unsigned kBytea = 17;
 } // namespace
 
 PgDemoWriter::PgDemoWriter(PGconn* connection) : conn_(connection) {
-    if (conn_ == nullptr) throw std::invalid_argument("PgDemoWriter: no connection");
+    if (conn_ == nullptr) throw rtl::EDatabaseError("PgDemoWriter: no connection");
 }
 
 void PgDemoWriter::BeginTable(const std::string& table, const std::vector<std::string>& columns) {
-    if (open_) throw std::logic_error("BeginTable(" + table + ") inside " + table_);
+    if (open_) throw rtl::EDatabaseError("BeginTable(" + table + ") inside " + table_);
     CheckIdentifier(table);
-    if (columns.empty()) throw std::invalid_argument("BeginTable(" + table + "): no columns");
+    if (columns.empty()) throw rtl::EDatabaseError("BeginTable(" + table + "): no columns");
     std::string names;
     for (const std::string& c : columns) {
         CheckIdentifier(c);
@@ -36,10 +36,10 @@ void PgDemoWriter::BeginTable(const std::string& table, const std::vector<std::s
 }
 
 void PgDemoWriter::AddRow(const std::vector<Value>& values) {
-    if (!open_) throw std::logic_error("AddRow outside a table");
+    if (!open_) throw rtl::EDatabaseError("AddRow outside a table");
     if (values.size() != columns_)
-        throw std::invalid_argument("row of " + std::to_string(values.size()) + " values for " +
-                                    std::to_string(columns_) + " columns of " + table_);
+        throw rtl::EDatabaseError("row of " + std::to_string(values.size()) + " values for " +
+                                  std::to_string(columns_) + " columns of " + table_);
     for (const Value& v : values) {
         std::string t;
         bool isNull = false, isBinary = false;
@@ -98,7 +98,7 @@ void PgDemoWriter::Flush() {
     if (!ok) {
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
             message.pop_back();
-        throw std::runtime_error("cannot insert into " + table_ + ": " + message);
+        throw rtl::EDatabaseError("cannot insert into " + table_ + ": " + message);
     }
 }
 

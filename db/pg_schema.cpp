@@ -3,9 +3,10 @@
 #include <libpq-fe.h>
 
 #include <cctype>
-#include <stdexcept>
 
 #include "db/schema.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 #include "platform/sql/pg_ddl.h"
 
 namespace db {
@@ -61,28 +62,26 @@ void Exec(PGconn* connection, const std::string& sql) {
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
             message.pop_back();
-        throw std::runtime_error("cannot create the payroll schema: " + message);
+        throw rtl::EDatabaseError("cannot create the payroll schema: " + message);
     }
 }
 
 } // namespace
 
 void CreatePostgresSchema(PGconn* connection, bool replace) {
-    if (connection == nullptr) throw std::invalid_argument("CreatePostgresSchema: no connection");
+    if (connection == nullptr) throw rtl::EDatabaseError("CreatePostgresSchema: no connection");
     // Inside the caller's transaction the caller commits; otherwise one of our own.
     const bool own = PQtransactionStatus(connection) == PQTRANS_IDLE;
     if (own) Exec(connection, "BEGIN");
-    try {
-        Exec(connection, "SET LOCAL client_min_messages = warning"); // no notice per table
-        if (replace)
-            for (const auto& t : SchemaTables())
-                Exec(connection, "DROP TABLE IF EXISTS " + t + " CASCADE");
-        Exec(connection, PostgresSchemaSql());
-        if (own) Exec(connection, "COMMIT");
-    } catch (...) {
+    rtl::UndoOnFailure rollback([&] {
         if (own) PQclear(PQexec(connection, "ROLLBACK"));
-        throw;
-    }
+    });
+    Exec(connection, "SET LOCAL client_min_messages = warning"); // no notice per table
+    if (replace)
+        for (const auto& t : SchemaTables())
+            Exec(connection, "DROP TABLE IF EXISTS " + t + " CASCADE");
+    Exec(connection, PostgresSchemaSql());
+    if (own) Exec(connection, "COMMIT");
 }
 
 } // namespace db

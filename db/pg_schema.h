@@ -18,7 +18,7 @@ std::vector<std::string> SchemaTables();
 
 // Creates every table and index of the schema on an open PostgreSQL connection, in one
 // transaction (the caller's when one is open, else its own): on failure nothing is left behind
-// and std::runtime_error carries the server's message. With replace, tables of the schema that
+// and rtl::EDatabaseError carries the server's message. With replace, tables of the schema that
 // exist already are dropped first, in the same transaction.
 void CreatePostgresSchema(PGconn* connection, bool replace = false);
 

@@ -1,7 +1,7 @@
 #include "db/png_image.h"
+#include "platform/rtl/exceptions.h"
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 namespace db {
@@ -56,7 +56,7 @@ PngImage::PngImage(int width, int height)
     : width_(width), height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xffffff) {
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
-        throw std::invalid_argument("PngImage: bad size");
+        throw rtl::Exception("PngImage: bad size");
 }
 
 void PngImage::Set(int x, int y, std::uint32_t rgb) {

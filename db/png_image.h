@@ -11,8 +11,6 @@ class PngImage {
 public:
     PngImage(int width, int height);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
     void Set(int x, int y, std::uint32_t rgb);
     std::uint32_t Get(int x, int y) const;
 

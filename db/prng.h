@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
+
+#include "platform/rtl/exceptions.h"
 
 namespace db {
 
@@ -22,7 +23,7 @@ public:
 
     // Uniform in [0, n); n > 0. The modulo bias is below 2^-40 for the small n used here.
     std::uint64_t Below(std::uint64_t n) {
-        if (n == 0) throw std::invalid_argument("SplitMix64::Below(0)");
+        if (n == 0) throw rtl::Exception("SplitMix64::Below(0)");
         return Next() % n;
     }
 

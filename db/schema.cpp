@@ -1,9 +1,11 @@
 #include "db/schema.h"
 
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
+
 #include <sqlite3.h>
 
 #include <cstddef>
-#include <stdexcept>
 
 namespace db {
 namespace detail {
@@ -38,22 +40,22 @@ void Exec(sqlite3* connection, const char* sql) {
     if (sqlite3_exec(connection, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : sqlite3_errmsg(connection);
         sqlite3_free(message);
-        throw std::runtime_error("cannot create the payroll schema: " + text);
+        throw rtl::EDatabaseError("cannot create the payroll schema: " + text);
     }
 }
 
 } // namespace
 
 void CreateSchema(sqlite3* connection) {
-    if (connection == nullptr) throw std::invalid_argument("CreateSchema: no connection");
+    if (connection == nullptr) throw rtl::EDatabaseError("CreateSchema: no connection");
     Exec(connection, "SAVEPOINT create_schema");
-    try {
+    {
+        rtl::UndoOnFailure rollback([connection] {
+            sqlite3_exec(connection, "ROLLBACK TO create_schema; RELEASE create_schema", nullptr,
+                         nullptr, nullptr);
+        });
         Exec(connection, SchemaSql().c_str());
         Exec(connection, SqliteSchemaExtrasSql().c_str());
-    } catch (...) {
-        sqlite3_exec(connection, "ROLLBACK TO create_schema; RELEASE create_schema", nullptr,
-                     nullptr, nullptr);
-        throw;
     }
     Exec(connection, "RELEASE create_schema");
 }

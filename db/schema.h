@@ -16,7 +16,7 @@ const std::string& SchemaSql();
 const std::string& SqliteSchemaExtrasSql();
 
 // Creates every table and index of the schema on an open connection, in one transaction: on
-// failure nothing is left behind and std::runtime_error carries SQLite's message.
+// failure nothing is left behind and rtl::EDatabaseError carries SQLite's message.
 void CreateSchema(sqlite3* connection);
 
 } // namespace db

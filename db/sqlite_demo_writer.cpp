@@ -1,13 +1,12 @@
 #include "db/sqlite_demo_writer.h"
+#include "platform/rtl/exceptions.h"
 
 #include <sqlite3.h>
-
-#include <stdexcept>
 
 namespace db {
 
 SqliteDemoWriter::SqliteDemoWriter(sqlite3* connection) : db_(connection) {
-    if (db_ == nullptr) throw std::invalid_argument("SqliteDemoWriter: no connection");
+    if (db_ == nullptr) throw rtl::EDatabaseError("SqliteDemoWriter: no connection");
 }
 
 SqliteDemoWriter::~SqliteDemoWriter() {
@@ -17,9 +16,10 @@ SqliteDemoWriter::~SqliteDemoWriter() {
 
 void SqliteDemoWriter::BeginTable(const std::string& table,
                                   const std::vector<std::string>& columns) {
-    if (current_ != nullptr) throw std::logic_error("BeginTable(" + table + ") inside " + table_);
+    if (current_ != nullptr)
+        throw rtl::EDatabaseError("BeginTable(" + table + ") inside " + table_);
     CheckIdentifier(table);
-    if (columns.empty()) throw std::invalid_argument("BeginTable(" + table + "): no columns");
+    if (columns.empty()) throw rtl::EDatabaseError("BeginTable(" + table + "): no columns");
     std::string names;
     std::string marks;
     for (const std::string& c : columns) {
@@ -34,7 +34,7 @@ void SqliteDemoWriter::BeginTable(const std::string& table,
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
             std::string message = sqlite3_errmsg(db_);
             sqlite3_finalize(stmt);
-            throw std::runtime_error("cannot prepare the insert into " + table + ": " + message);
+            throw rtl::EDatabaseError("cannot prepare the insert into " + table + ": " + message);
         }
         it = cache_.emplace(sql, stmt).first;
     }
@@ -44,10 +44,10 @@ void SqliteDemoWriter::BeginTable(const std::string& table,
 }
 
 void SqliteDemoWriter::AddRow(const std::vector<Value>& values) {
-    if (current_ == nullptr) throw std::logic_error("AddRow outside a table");
+    if (current_ == nullptr) throw rtl::EDatabaseError("AddRow outside a table");
     if (values.size() != columns_)
-        throw std::invalid_argument("row of " + std::to_string(values.size()) + " values for " +
-                                    std::to_string(columns_) + " columns of " + table_);
+        throw rtl::EDatabaseError("row of " + std::to_string(values.size()) + " values for " +
+                                  std::to_string(columns_) + " columns of " + table_);
     sqlite3_reset(current_);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int at = static_cast<int>(i) + 1;
@@ -68,11 +68,11 @@ void SqliteDemoWriter::AddRow(const std::vector<Value>& values) {
                                    SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
-            throw std::runtime_error("cannot bind a value for " + table_ + ": " +
-                                     sqlite3_errmsg(db_));
+            throw rtl::EDatabaseError("cannot bind a value for " + table_ + ": " +
+                                      sqlite3_errmsg(db_));
     }
     if (sqlite3_step(current_) != SQLITE_DONE)
-        throw std::runtime_error("cannot insert into " + table_ + ": " + sqlite3_errmsg(db_));
+        throw rtl::EDatabaseError("cannot insert into " + table_ + ": " + sqlite3_errmsg(db_));
     ++rows_;
 }
 

@@ -123,128 +123,63 @@ QWidget* Runner::Find(const std::string& name) const {
     return nullptr;
 }
 
-bool Runner::Run(const Step& s, std::string& why) {
-    const auto& a = s.args;
-    if (s.verb == "wait") return true;
-    if (s.verb == "resize") {
-        resize_(std::stoi(a[0]), std::stoi(a[1]));
-        return true;
-    }
-    if (s.verb == "screenshot") {
-        if (!window_) return why = "the window is gone", false;
-        const QString file = Q(a[0]);
-        if (!EnsureDir(file) || !window_->grab().save(file, "PNG"))
-            return why = "cannot write " + a[0], false;
-        return true;
-    }
-    if (s.verb == "export") {
-        // The report preview offers exportTo(format, file) by name.
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || !HasMethod(w, "exportTo(QString,QString)")) continue;
-            if (!EnsureDir(Q(a[1]))) return why = "cannot create the folder of " + a[1], false;
-            bool ok = false;
-            QMetaObject::invokeMethod(w, "exportTo", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
-                                      Q_ARG(QString, Q(a[0])), Q_ARG(QString, Q(a[1])));
-            if (!ok) return why = "the preview could not export " + a[0] + " to " + a[1], false;
-            return true;
-        }
-        return why = "no report preview is open", false;
-    }
-    if (s.verb == "answer") return Answer(s, why);
+namespace {
 
-    const std::string& name = s.verb == "company" ? std::string("cmbEmpresa") : a[0];
-    QWidget* w = Find(name);
-    if (!w) return why = "no control named " + name, false;
+// What an action acts on, besides the window: nothing, the control its line names, or that
+// control when it is enabled.
+enum class On { Window, Control, EnabledControl };
 
-    if (s.verb == "expect-text") {
-        const QString shown = ShownText(w);
-        if (shown != Q(a[1]))
-            return why = name + " shows \"" + shown.toStdString() + "\", expected \"" + a[1] + "\"",
-                   false;
-        return true;
-    }
-    if (s.verb == "expect-enabled") {
-        const bool want = a[1] == "yes";
-        if (w->isEnabled() != want)
-            return why = name + (want ? " is disabled" : " is enabled"), false;
-        return true;
-    }
-    if (s.verb == "expect-visible") {
-        const bool want = a[1] == "yes";
-        const QVariant tab = w->property("tabVisible");
-        const bool is = tab.isValid() ? tab.toBool() : w->isVisible();
-        if (is != want) return why = name + (want ? " is hidden" : " is visible"), false;
-        return true;
-    }
-    if (!w->isEnabled()) return why = name + " is disabled", false;
-    bool result = false;
-    if (s.verb == "company") {
-        if (Invoke(w, "userChooseCode", Q(a[0]), result) && result) return true;
-        QStringList items;
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            for (int i = 0; i < c->count(); ++i)
-                items << c->itemText(i);
-        return why = "company " + a[0] + " is not in the selector (" +
-                     items.join("; ").toStdString() + ")",
-               false;
-    }
-    if (s.verb == "set") {
-        if (Invoke(w, "userSetText", Q(a[1]), result))
-            return result || (why = name + " does not accept \"" + a[1] + "\"", false);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (e->isReadOnly()) return why = name + " is read-only", false;
-            e->setText(Q(a[1]));
-            return true;
-        }
-        if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
-            c->setEditText(Q(a[1]));
-            return true;
-        }
-        return why = name + " takes no text", false;
-    }
-    if (s.verb == "choose") {
-        if (Invoke(w, "userChoose", Q(a[1]), result))
-            return result || (why = name + " has no item \"" + a[1] + "\"", false);
-        if (auto* c = qobject_cast<QComboBox*>(w)) {
-            const int i = c->findText(Q(a[1]));
-            if (i < 0) return why = name + " has no item \"" + a[1] + "\"", false;
-            c->setCurrentIndex(i);
-            return true;
-        }
-        const auto radios = w->findChildren<QRadioButton*>();
-        for (int i = 0; i < radios.size(); ++i) {
-            if (Plain(radios[i]->text()) == Q(a[1]) || QString::number(i) == Q(a[1])) {
-                radios[i]->click();
-                return true;
-            }
-        }
-        return why = name + " has no item \"" + a[1] + "\"", false;
-    }
-    if (s.verb == "click") {
-        auto* b = qobject_cast<QAbstractButton*>(w);
-        if (!b) return why = name + " is not a button", false;
-        if (!b->isVisible()) return why = name + " is not visible", false;
-        b->click();
-        return true;
-    }
-    return why = "unknown action", false;
+struct Scene {
+    QWidget* window; // nullptr once it is gone
+    const std::function<void(int, int)>& resize;
+    QWidget* control; // the named control, for the actions on one
+    const std::string& name;
+};
+
+using Args = std::vector<std::string>;
+
+bool Resize(const Scene& c, const Args& a, std::string&) {
+    c.resize(std::stoi(a[0]), std::stoi(a[1]));
+    return true;
 }
 
-bool Runner::Answer(const Step& s, std::string& why) {
+bool Screenshot(const Scene& c, const Args& a, std::string& why) {
+    if (!c.window) return why = "the window is gone", false;
+    const QString file = Q(a[0]);
+    if (!EnsureDir(file) || !c.window->grab().save(file, "PNG"))
+        return why = "cannot write " + a[0], false;
+    return true;
+}
+
+bool Export(const Scene&, const Args& a, std::string& why) {
+    // The report preview offers exportTo(format, file) by name.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !HasMethod(w, "exportTo(QString,QString)")) continue;
+        if (!EnsureDir(Q(a[1]))) return why = "cannot create the folder of " + a[1], false;
+        bool ok = false;
+        QMetaObject::invokeMethod(w, "exportTo", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
+                                  Q_ARG(QString, Q(a[0])), Q_ARG(QString, Q(a[1])));
+        if (!ok) return why = "the preview could not export " + a[0] + " to " + a[1], false;
+        return true;
+    }
+    return why = "no report preview is open", false;
+}
+
+bool Answer(const Scene&, const Args& a, std::string& why) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return why = "no modal dialog is open", false;
-    if (s.args.size() > 1) {
+    if (a.size() > 1) {
         QString text;
         if (auto* m = qobject_cast<QMessageBox*>(modal))
             text = m->text();
         else
             text = modal->windowTitle();
-        if (text != Q(s.args[1]))
-            return why = "the dialog says \"" + text.toStdString() + "\", expected \"" + s.args[1] +
-                         "\"",
+        if (text != Q(a[1]))
+            return why =
+                       "the dialog says \"" + text.toStdString() + "\", expected \"" + a[1] + "\"",
                    false;
     }
-    const QString want = Q(s.args[0]);
+    const QString want = Q(a[0]);
     for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
         if (!b->isVisible() || !b->isEnabled()) continue;
         if (Plain(b->text()) == want || b->objectName() == want) {
@@ -252,7 +187,131 @@ bool Runner::Answer(const Step& s, std::string& why) {
             return true;
         }
     }
-    return why = "the open dialog has no button \"" + s.args[0] + "\"", false;
+    return why = "the open dialog has no button \"" + a[0] + "\"", false;
+}
+
+bool ExpectText(const Scene& c, const Args& a, std::string& why) {
+    const QString shown = ShownText(c.control);
+    if (shown != Q(a[1]))
+        return why = c.name + " shows \"" + shown.toStdString() + "\", expected \"" + a[1] + "\"",
+               false;
+    return true;
+}
+
+bool ExpectEnabled(const Scene& c, const Args& a, std::string& why) {
+    const bool want = a[1] == "yes";
+    if (c.control->isEnabled() != want)
+        return why = c.name + (want ? " is disabled" : " is enabled"), false;
+    return true;
+}
+
+bool ExpectVisible(const Scene& c, const Args& a, std::string& why) {
+    const bool want = a[1] == "yes";
+    const QVariant tab = c.control->property("tabVisible");
+    const bool is = tab.isValid() ? tab.toBool() : c.control->isVisible();
+    if (is != want) return why = c.name + (want ? " is hidden" : " is visible"), false;
+    return true;
+}
+
+bool Company(const Scene& c, const Args& a, std::string& why) {
+    bool result = false;
+    if (Invoke(c.control, "userChooseCode", Q(a[0]), result) && result) return true;
+    QStringList items;
+    if (auto* combo = qobject_cast<QComboBox*>(c.control))
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+    return why = "company " + a[0] + " is not in the selector (" + items.join("; ").toStdString() +
+                 ")",
+           false;
+}
+
+bool Set(const Scene& c, const Args& a, std::string& why) {
+    bool result = false;
+    if (Invoke(c.control, "userSetText", Q(a[1]), result))
+        return result || (why = c.name + " does not accept \"" + a[1] + "\"", false);
+    if (auto* e = qobject_cast<QLineEdit*>(c.control)) {
+        if (e->isReadOnly()) return why = c.name + " is read-only", false;
+        e->setText(Q(a[1]));
+        return true;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(c.control); combo && combo->isEditable()) {
+        combo->setEditText(Q(a[1]));
+        return true;
+    }
+    return why = c.name + " takes no text", false;
+}
+
+bool Choose(const Scene& c, const Args& a, std::string& why) {
+    bool result = false;
+    if (Invoke(c.control, "userChoose", Q(a[1]), result))
+        return result || (why = c.name + " has no item \"" + a[1] + "\"", false);
+    if (auto* combo = qobject_cast<QComboBox*>(c.control)) {
+        const int i = combo->findText(Q(a[1]));
+        if (i < 0) return why = c.name + " has no item \"" + a[1] + "\"", false;
+        combo->setCurrentIndex(i);
+        return true;
+    }
+    const auto radios = c.control->findChildren<QRadioButton*>();
+    for (int i = 0; i < radios.size(); ++i) {
+        if (Plain(radios[i]->text()) == Q(a[1]) || QString::number(i) == Q(a[1])) {
+            radios[i]->click();
+            return true;
+        }
+    }
+    return why = c.name + " has no item \"" + a[1] + "\"", false;
+}
+
+bool Click(const Scene& c, const Args&, std::string& why) {
+    auto* b = qobject_cast<QAbstractButton*>(c.control);
+    if (!b) return why = c.name + " is not a button", false;
+    if (!b->isVisible()) return why = c.name + " is not visible", false;
+    b->click();
+    return true;
+}
+
+bool Unknown(const Scene&, const Args&, std::string& why) {
+    return why = "unknown action", false;
+}
+
+struct Action {
+    const char* verb;
+    On on;
+    // The control acted on; nullptr: the one the line names first.
+    const char* control;
+    bool (*run)(const Scene& c, const Args& a, std::string& why);
+};
+
+// Every action of a script, by its verb (the README's table). "wait" only delays the next step
+// (Runner::Next).
+const Action kActions[] = {
+    {"wait", On::Window, nullptr, [](const Scene&, const Args&, std::string&) { return true; }},
+    {"resize", On::Window, nullptr, Resize},
+    {"screenshot", On::Window, nullptr, Screenshot},
+    {"export", On::Window, nullptr, Export},
+    {"answer", On::Window, nullptr, Answer},
+    {"expect-text", On::Control, nullptr, ExpectText},
+    {"expect-enabled", On::Control, nullptr, ExpectEnabled},
+    {"expect-visible", On::Control, nullptr, ExpectVisible},
+    {"company", On::EnabledControl, "cmbEmpresa", Company},
+    {"set", On::EnabledControl, nullptr, Set},
+    {"choose", On::EnabledControl, nullptr, Choose},
+    {"click", On::EnabledControl, nullptr, Click},
+};
+// A verb the parser let through but no action knows: refused once its control is found.
+const Action kUnknown{"", On::EnabledControl, nullptr, Unknown};
+
+} // namespace
+
+bool Runner::Run(const Step& s, std::string& why) {
+    const Action* act = &kUnknown;
+    for (const Action& a : kActions)
+        if (s.verb == a.verb) act = &a;
+    if (act->on == On::Window) return act->run({window_, resize_, nullptr, s.verb}, s.args, why);
+    const std::string name = act->control ? std::string(act->control) : s.args[0];
+    QWidget* w = Find(name);
+    if (!w) return why = "no control named " + name, false;
+    if (act->on == On::EnabledControl && !w->isEnabled()) return why = name + " is disabled", false;
+    return act->run({window_, resize_, w, name}, s.args, why);
 }
 
 } // namespace host

@@ -26,7 +26,6 @@ public:
     // Starts playing once the event loop runs; on the end calls
     // QCoreApplication::exit with 0 or 1.
     void Start();
-    int Failures() const { return failed_ ? 1 : 0; }
     bool Done() const { return done_; }
     // Steps started so far, and all of them.
     size_t Started() const { return next_; }
@@ -39,7 +38,6 @@ private:
     void Next();
     // Runs one step; false with a reason.
     bool Run(const Step& s, std::string& why);
-    bool Answer(const Step& s, std::string& why);
     QWidget* Find(const std::string& name) const;
     void Finish(int code);
 

@@ -48,24 +48,24 @@ uintptr_t Cargar(const TSesion& s) {
         throw rtl::Exception("The host must create its QApplication before loading the module");
     if (gCargado) Descargar();
 
-    // 1. The session, in the order the suite stores it.
+    // The session, in the order the suite stores it.
     gStParSrv = s.Servidor;
     gStParUsu = s.Usuario;
     gStParPas = s.Password;
     gStParEmp = s.Empresa;
     gStParHpv = s.Parametros;
     gStAliasCnx = s.Alias;
-    // 2. Extra parameters, only when not blank.
+    // Extra parameters, only when not blank.
     if (!rtl::Trim(gStParHpv).empty()) ProcesarParametros(gStParHpv);
-    // 3.
+    // The protocol the session connects with.
     gStProtocolo = s.Protocolo;
-    // 4.
+    // The application server the module's providers and methods belong to.
     gStServerGUID = kServerGUID;
     gStServerName = kServerName;
     gStServerGUIDNet = kServerGUIDNet;
     gStServerNameNet = kServerNameNet;
     gStPublicKeyToken = kPublicKeyToken;
-    // 5. Client version and date: at most two pieces.
+    // Client version and date: at most two pieces.
     const size_t cut = s.VersionFecha.find(';');
     if (cut == std::string::npos) {
         gStVersionCliente = s.VersionFecha;
@@ -76,7 +76,7 @@ uintptr_t Cargar(const TSesion& s) {
         gStFechaCliente = s.VersionFecha.substr(
             cut + 1, end == std::string::npos ? std::string::npos : end - cut - 1);
     }
-    // 6. The four objects, in the order their references by name need: the
+    // The four objects, in the order their references by name need: the
     // data module's datasets name the form's connection, the form uses the
     // data module while it is created.
     gCargado = true;
@@ -89,7 +89,7 @@ uintptr_t Cargar(const TSesion& s) {
     app.CreateForm(FrmNmRuvex);
     app.CreateForm(Captura);
     gFrmModulo = FrmNmRuvex;
-    // 7.
+    // The window's handle, for the host to show it in its frame.
     return static_cast<uintptr_t>(FrmNmRuvex->winId());
 }
 

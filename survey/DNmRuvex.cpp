@@ -330,7 +330,7 @@ void TDtmNmRuvex::CrearFiltros() {
     pdf.PrintScaling = false;
     pdf.PdfA = false;
 
-    report::XlsSettings& xls = frxBIFFExport1;
+    xls::ExportSettings& xls = frxBIFFExport1;
     xls.UseFileCache = true;
     xls.ShowProgress = true;
     xls.OverwritePrompt = false;

@@ -75,8 +75,6 @@ public:
     data::SClientDataSet QryBiModac, QryBiModacDoc, QryBiModacMast, QryBiModacEspe;
     data::TDataSource DtsBiModac, DtsBiModacDoc, DtsBiModacMast, DtsBiModacEspe;
 
-    // Every remote dataset of the module, for the connection and for tests.
-    const std::vector<data::SClientDataSet*>& RemoteDataSets() const { return remote_; }
     // A dataset or data source by component name; nullptr when absent.
     data::SClientDataSet* FindDataSet(const std::string& name) const;
     data::TDataSource* FindDataSource(const std::string& name) const;
@@ -92,7 +90,7 @@ public:
         {"fax_empr", "cod_pais", "cod_dpto", "cod_mpio", "COD_LOCA", "DtfNmbDpto", "DtfNmbMpio"}};
     // The settings of the PDF and spreadsheet exports the previews offer.
     report::PdfSettings frxPDFExport1;
-    report::XlsSettings frxBIFFExport1;
+    xls::ExportSettings frxBIFFExport1;
 
     // --- education, research and training ---------------------------------
     // Head counts of the comparison report, one figure per call, each one

@@ -50,124 +50,120 @@ std::vector<std::string> CodigosAdmon(const TFrmNmRuvex* f) {
     return codigos;
 }
 
-} // namespace
+using rtl::Variant;
 
-void TDtmNmRuvex::frxReportEncuestaGetValue(const std::string& VarName, rtl::Variant& Value) {
-    TFrmNmRuvex* f = FrmNmRuvex;
-    if (VarName == "Usuario") {
-        Value = rtl::Variant(f->CodiUsua());
-        return;
-    }
-    if (VarName == "Anoproc") {
-        Value = rtl::Variant(f->EdtAnoP->Text());
-        return;
-    }
-    if (VarName == "Otradesp") {
-        Value = rtl::Variant(AnioCompleto(f) ? std::string() : f->EdtOtra->Text());
-        return;
-    }
-    if (VarName == "Mesproc") {
-        Value = rtl::Variant(f->CmbBoxMes->Text());
-        return;
-    }
-    if (VarName == "AnoIniciaO") {
-        Value = rtl::Variant(f->EdtAnoIniciaO->Text());
-        return;
-    }
-    if (VarName == "Causa") {
-        if (AnioCompleto(f)) {
-            Value = rtl::Variant(int16_t{0});
-            return;
-        }
-        const int indice = f->RdGCausa->ItemIndex();
-        if (indice >= 0 && indice <= 5) Value = rtl::Variant(static_cast<int16_t>(indice + 1));
-        return;
-    }
-    if (VarName == "Email") {
-        Value = rtl::Variant(f->EdtEmail->Text());
-        return;
-    }
+// The identification values, each read from the survey window as it stands.
+using Valor = void (*)(TFrmNmRuvex& f, Variant& v);
+struct VariableFija {
+    const char* nombre;
+    Valor valor;
+};
+const VariableFija kIdentificacion[] = {
+    {"Usuario", [](TFrmNmRuvex& f, Variant& v) { v = Variant(f.CodiUsua()); }},
+    {"Anoproc", [](TFrmNmRuvex& f, Variant& v) { v = Variant(f.EdtAnoP->Text()); }},
+    {"Otradesp",
+     [](TFrmNmRuvex& f, Variant& v) {
+         v = Variant(AnioCompleto(&f) ? std::string() : f.EdtOtra->Text());
+     }},
+    {"Mesproc", [](TFrmNmRuvex& f, Variant& v) { v = Variant(f.CmbBoxMes->Text()); }},
+    {"AnoIniciaO", [](TFrmNmRuvex& f, Variant& v) { v = Variant(f.EdtAnoIniciaO->Text()); }},
+    // A full year reports no cause; a cause outside the six leaves the value as it was.
+    {"Causa",
+     [](TFrmNmRuvex& f, Variant& v) {
+         if (AnioCompleto(&f)) {
+             v = Variant(int16_t{0});
+             return;
+         }
+         const int indice = f.RdGCausa->ItemIndex();
+         if (indice >= 0 && indice <= 5) v = Variant(static_cast<int16_t>(indice + 1));
+     }},
+    {"Email", [](TFrmNmRuvex& f, Variant& v) { v = Variant(f.EdtEmail->Text()); }},
+};
 
-    if (VarName.size() != 7) return;
-    const char fila = VarName[5];
-    const char col = VarName[6];
-
-    // "Perso" row 1..5, column 1..8.
-    if (VarName.compare(0, 5, "Perso") == 0 && fila >= '1' && fila <= '5' && col >= '1' &&
-        col <= '8') {
-        const int c = col - '1';
-        if (fila == '1' || fila == '4') {
-            Value = rtl::Variant(rtl::StrToInt(CeldasPersonal(f, fila)[c]->Text()));
-            return;
-        }
-        const std::string tipo = fila == '2' ? "I" : fila == '3' ? "F" : "S";
-        const char* sexo = c % 2 == 0 ? "F" : "M";
-        int32_t n = 0;
-        if (c < 4)
-            n = Calculapersonal(Quoted(f->EdtProfe), tipo, sexo, c < 2 ? "C" : "E");
-        else if (c < 6)
-            n = Calculapersonalsin(Quoted(f->EdtOpera), tipo, sexo);
-        else
-            n = Calculapersonalsin(ListaCargosAdmon(), tipo, sexo);
-        Value = rtl::Variant(n);
+// "Perso" row 1..5, column 1..8: rows 1 and 4 are typed, the others head counts of the year by
+// contract type (2 permanent, 3 temporary, 5 apprentices), by sex in each column pair.
+void Personal(TDtmNmRuvex& d, TFrmNmRuvex& f, char fila, char col, Variant& v) {
+    if (fila < '1' || fila > '5' || col < '1' || col > '8') return;
+    const int c = col - '1';
+    if (fila == '1' || fila == '4') {
+        v = Variant(rtl::StrToInt(CeldasPersonal(&f, fila)[c]->Text()));
         return;
     }
+    const std::string tipo = fila == '2' ? "I" : fila == '3' ? "F" : "S";
+    const char* sexo = c % 2 == 0 ? "F" : "M";
+    int32_t n = 0;
+    if (c < 4)
+        n = d.Calculapersonal(Quoted(f.EdtProfe), tipo, sexo, c < 2 ? "C" : "E");
+    else if (c < 6)
+        n = d.Calculapersonalsin(Quoted(f.EdtOpera), tipo, sexo);
+    else
+        n = d.Calculapersonalsin(TDtmNmRuvex::ListaCargosAdmon(), tipo, sexo);
+    v = Variant(n);
+}
 
-    // "Costo" row 1..9 or A, column 1..3.
-    if (VarName.compare(0, 5, "Costo") != 0 || !((fila >= '1' && fila <= '9') || fila == 'A') ||
-        col < '1' || col > '3')
-        return;
+// "Costo" row 1..9 or A, column 1..3 (professional, operative, administrative areas).
+void Costo(TDtmNmRuvex& d, TFrmNmRuvex& f, char fila, char col, Variant& v) {
+    if (!((fila >= '1' && fila <= '9') || fila == 'A') || col < '1' || col > '3') return;
     const int c = col - '1';
     if (fila == '7' || fila == '8') {
         // Typed in thousands already, as the grid shows them.
-        const ui::TEdit* celda = fila == '7' ? std::array{f->Edit23, f->Edit24, f->Edit17}[c]
-                                             : std::array{f->Edit26, f->Edit27, f->Edit18}[c];
-        Value = rtl::Variant(rtl::StrToFloat(celda->Text()));
+        const ui::TEdit* celda = fila == '7' ? std::array{f.Edit23, f.Edit24, f.Edit17}[c]
+                                             : std::array{f.Edit26, f.Edit27, f.Edit18}[c];
+        v = Variant(rtl::StrToFloat(celda->Text()));
         return;
     }
     if (fila == '5' || fila == '6') {
         // Contributions bind the plain code, one query per code.
         const auto aporte = [&](const std::string& codigo) {
-            return fila == '5' ? CalculaAutol(codigo) : CalculaPropa(codigo);
+            return fila == '5' ? d.CalculaAutol(codigo) : d.CalculaPropa(codigo);
         };
         double pesos = 0;
         if (c == 0)
-            pesos = aporte(f->EdtProfe->Text());
+            pesos = aporte(f.EdtProfe->Text());
         else if (c == 1)
-            pesos = aporte(f->EdtOpera->Text());
+            pesos = aporte(f.EdtOpera->Text());
         else
-            for (const std::string& codigo : CodigosAdmon(f))
+            for (const std::string& codigo : CodigosAdmon(&f))
                 pesos += aporte(codigo);
-        Value = rtl::Variant(RedondearMiles(pesos));
+        v = Variant(TDtmNmRuvex::RedondearMiles(pesos));
         return;
     }
-    const ui::TEdit* prot = nullptr;
-    const char* tipo = "I";
-    switch (fila) {
-    case '1':
-        prot = f->EdtSalI;
-        break;
-    case '2':
-        prot = f->EdSueySal;
-        break;
-    case '3':
-        prot = f->EdtPresS;
-        break;
-    case '4':
-        prot = f->EdtSuelTmp;
-        tipo = "F";
-        break;
-    case '9':
-        prot = f->EdtVlrSena;
-        tipo = "S";
-        break;
-    default: // 'A'
-        prot = f->EdtOtroGto;
-        tipo = "X";
-        break;
-    }
-    const std::string areas = c == 0   ? Quoted(f->EdtProfe)
-                              : c == 1 ? Quoted(f->EdtOpera)
-                                       : ListaCargosAdmon();
-    Value = rtl::Variant(RedondearMiles(CalcularCosto(Prototipo(prot), tipo, areas)));
+    // The other rows accumulate one prototype of the year, of one contract type.
+    struct Fila {
+        char fila;
+        ui::TEdit* TFrmNmRuvex::*prototipo;
+        const char* tipo;
+    };
+    static constexpr Fila kFilas[] = {
+        {'1', &TFrmNmRuvex::EdtSalI, "I"},    {'2', &TFrmNmRuvex::EdSueySal, "I"},
+        {'3', &TFrmNmRuvex::EdtPresS, "I"},   {'4', &TFrmNmRuvex::EdtSuelTmp, "F"},
+        {'9', &TFrmNmRuvex::EdtVlrSena, "S"}, {'A', &TFrmNmRuvex::EdtOtroGto, "X"},
+    };
+    const Fila* r = std::find_if(std::begin(kFilas), std::end(kFilas),
+                                 [fila](const Fila& x) { return x.fila == fila; });
+    const std::string areas = c == 0   ? Quoted(f.EdtProfe)
+                              : c == 1 ? Quoted(f.EdtOpera)
+                                       : TDtmNmRuvex::ListaCargosAdmon();
+    v = Variant(
+        TDtmNmRuvex::RedondearMiles(d.CalcularCosto(Prototipo(f.*(r->prototipo)), r->tipo, areas)));
+}
+
+// The figures, by the first five characters of a seven-character name; its last two are the
+// row and the column.
+using Figura = void (*)(TDtmNmRuvex& d, TFrmNmRuvex& f, char fila, char col, Variant& v);
+struct VariableFigura {
+    const char* prefijo;
+    Figura figura;
+};
+const VariableFigura kFiguras[] = {{"Perso", Personal}, {"Costo", Costo}};
+
+} // namespace
+
+void TDtmNmRuvex::frxReportEncuestaGetValue(const std::string& VarName, rtl::Variant& Value) {
+    for (const VariableFija& v : kIdentificacion)
+        if (VarName == v.nombre) return v.valor(*FrmNmRuvex, Value);
+    if (VarName.size() != 7) return;
+    for (const VariableFigura& v : kFiguras)
+        if (VarName.compare(0, 5, v.prefijo) == 0)
+            return v.figura(*this, *FrmNmRuvex, VarName[5], VarName[6], Value);
 }

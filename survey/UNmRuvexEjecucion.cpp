@@ -74,15 +74,15 @@ std::string TFrmNmRuvex::SentenciaProfesiones() {
 }
 
 void TFrmNmRuvex::BitBtnAceptaClick(QObject* /*Sender*/) {
-    // 1 to 3: the windows, before any check.
+    // The processed year's and month's windows, before any check.
     gDtFechaIP = rtl::EncodeDate(Numero(EdtAnoP->Text()), 1, 1);
     gDtFechaFP = rtl::EncodeDate(Numero(EdtAnoP->Text()), 12, 31);
     const int mes = Numero(CmbBoxMes->Text());
     gDtFecProcI = rtl::EncodeDate(Numero(EdtAnoP->Text()), mes, 1);
     gDtFecProcF = DtmGnLibre->UltimoDiaDelMes(gDtFecProcI);
-    // 4.
+    // The functional areas every report needs.
     ValidarAreafuncional();
-    // 5. The report's own checks, datasets and preview.
+    // The report's own checks, datasets and preview.
     TDtmNmRuvex& dm = *DtmNmRuvex;
     switch (RdGReporte->ItemIndex()) {
     case 0:

@@ -7,6 +7,7 @@
 #include "common/UGnLibre.h"
 #include "platform/data/field.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 #include "platform/tarvelctl/Xpfield.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbedit.h"
@@ -312,14 +313,8 @@ void TFrmNmRuvex::Teclear(TSelectorCodigo& s) {
     // small-integer code typed with leading zeros); that nested run looks
     // the code up again and leaves the code alone.
     if (!s.Reescribiendo) {
-        s.Reescribiendo = true;
-        try {
-            s.Edt->SetText(codigo);
-        } catch (...) {
-            s.Reescribiendo = false;
-            throw;
-        }
-        s.Reescribiendo = false;
+        rtl::ScopedValue reescribiendo(s.Reescribiendo, true);
+        s.Edt->SetText(codigo);
     }
     s.Nmb->SetText(nombre);
 }

@@ -46,7 +46,6 @@ public:
 
     // Requests that reached the server (provider runs and method calls).
     uint64_t RequestCount() const { return requests_; }
-    void ResetRequestCount() { requests_ = 0; }
 
 private:
     std::shared_ptr<sql::Backend> backend_;

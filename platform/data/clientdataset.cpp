@@ -201,19 +201,35 @@ std::string RowAttrName(const std::string& name) {
     return r;
 }
 
+// The packet's names of the field types, both ways: a field is written with the first row of
+// its type (a type of no row as "string"), and a packet's type and subtype are read, ignoring
+// case, as the first row that names them (a name of no row as a string).
+struct PacketTypeName {
+    FieldType type;
+    const char* name;
+    const char* subtype; // nullptr: none written, any read
+};
+constexpr PacketTypeName kPacketTypes[] = {
+    {FieldType::String, "string", nullptr},   {FieldType::String, "string.uni", nullptr},
+    {FieldType::SmallInt, "i2", nullptr},     {FieldType::Integer, "i4", nullptr},
+    {FieldType::LargeInt, "i8", nullptr},     {FieldType::Float, "r8", nullptr},
+    {FieldType::Date, "date", nullptr},       {FieldType::DateTime, "dateTime", nullptr},
+    {FieldType::Boolean, "boolean", nullptr}, {FieldType::Memo, "bin.hex", "Text"},
+    {FieldType::Blob, "bin.hex", nullptr},
+};
+
 FieldType PacketType(const std::string& type, const std::string* subtype) {
-    std::string t = rtl::LowerCase(type);
-    if (t == "string" || t == "string.uni") return FieldType::String;
-    if (t == "i2") return FieldType::SmallInt;
-    if (t == "i4") return FieldType::Integer;
-    if (t == "i8") return FieldType::LargeInt;
-    if (t == "r8") return FieldType::Float;
-    if (t == "date") return FieldType::Date;
-    if (t == "datetime") return FieldType::DateTime;
-    if (t == "boolean") return FieldType::Boolean;
-    if (t == "bin.hex")
-        return subtype && rtl::SameText(*subtype, "Text") ? FieldType::Memo : FieldType::Blob;
+    for (const PacketTypeName& p : kPacketTypes)
+        if (rtl::SameText(type, p.name) &&
+            (!p.subtype || (subtype && rtl::SameText(*subtype, p.subtype))))
+            return p.type;
     return FieldType::String;
+}
+
+const PacketTypeName& PacketTypeOf(FieldType type) {
+    for (const PacketTypeName& p : kPacketTypes)
+        if (p.type == type) return p;
+    return kPacketTypes[0];
 }
 
 Variant PacketValue(const std::string& s, FieldType t) {
@@ -322,36 +338,9 @@ std::string TClientDataSet::SaveToXml() const {
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& f = Fields(i);
         if (f.Calculated()) continue;
-        const char* t = "string";
-        switch (f.DataType()) {
-        case FieldType::SmallInt:
-            t = "i2";
-            break;
-        case FieldType::Integer:
-            t = "i4";
-            break;
-        case FieldType::LargeInt:
-            t = "i8";
-            break;
-        case FieldType::Float:
-            t = "r8";
-            break;
-        case FieldType::Date:
-            t = "date";
-            break;
-        case FieldType::DateTime:
-            t = "dateTime";
-            break;
-        case FieldType::Boolean:
-            t = "boolean";
-            break;
-        case FieldType::Memo:
-            t = "bin.hex\" SUBTYPE=\"Text";
-            break;
-        default:
-            break;
-        }
-        x += "<FIELD attrname=\"" + Escape(f.FieldName()) + "\" fieldtype=\"" + t + "\"";
+        const PacketTypeName& t = PacketTypeOf(f.DataType());
+        x += "<FIELD attrname=\"" + Escape(f.FieldName()) + "\" fieldtype=\"" + t.name + "\"";
+        if (t.subtype) x += std::string(" SUBTYPE=\"") + t.subtype + "\"";
         if (f.Size() > 0) x += " WIDTH=\"" + std::to_string(f.Size()) + "\"";
         x += "/>";
     }

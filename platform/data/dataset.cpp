@@ -7,6 +7,7 @@
 #include "platform/data/datasource.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
 
@@ -144,19 +145,11 @@ TField& TDataSet::FieldByName(const std::string& fieldName) const {
 void TDataSet::Open() {
     if (Active()) return;
     if (BeforeOpen) BeforeOpen(*this);
-    try {
+    {
+        // A dataset that fails to open is left closed, without rows (and without the fields it
+        // made of the result).
+        rtl::UndoOnFailure closed([this] { ForgetRows(); });
         DoOpen();
-    } catch (...) {
-        rows_.clear();
-        view_.clear();
-        cur_ = -1;
-        eof_ = bof_ = true;
-        state_ = DataSetState::Inactive;
-        if (!persistent_) {
-            fields_.clear();
-            dataSlots_ = calcSlots_ = 0;
-        }
-        throw;
     }
     state_ = DataSetState::Browse;
     calc_.assign(static_cast<size_t>(calcSlots_), Variant::Null());
@@ -178,10 +171,16 @@ void TDataSet::Open() {
 void TDataSet::Close() {
     if (!Active()) return;
     DoClose();
-    rows_.clear();
-    view_.clear();
     edit_.clear();
     calc_.assign(static_cast<size_t>(calcSlots_), Variant::Null());
+    ForgetRows();
+    if (AfterClose) AfterClose(*this);
+    NotifyActiveChange();
+}
+
+void TDataSet::ForgetRows() {
+    rows_.clear();
+    view_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
     state_ = DataSetState::Inactive;
@@ -189,8 +188,6 @@ void TDataSet::Close() {
         fields_.clear();
         dataSlots_ = calcSlots_ = 0;
     }
-    if (AfterClose) AfterClose(*this);
-    NotifyActiveChange();
 }
 
 void TDataSet::Refresh() {
@@ -470,15 +467,8 @@ void TDataSet::ApplyFilter() {
 void TDataSet::CalculateFields() {
     std::fill(calc_.begin(), calc_.end(), Variant::Null());
     if (!OnCalcFields || cur_ < 0) return;
-    DataSetState saved = state_;
-    state_ = DataSetState::CalcFields;
-    try {
-        OnCalcFields(*this);
-    } catch (...) {
-        state_ = saved;
-        throw;
-    }
-    state_ = saved;
+    rtl::ScopedValue calculating(state_, DataSetState::CalcFields);
+    OnCalcFields(*this);
 }
 
 const Variant& TDataSet::CurrentValue(const TField& f) const {

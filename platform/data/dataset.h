@@ -46,14 +46,12 @@ public:
     TField* FindField(const std::string& fieldName) const; // ignoring case
     // EDatabaseError "<Name>: Field '<name>' not found".
     TField& FieldByName(const std::string& fieldName) const;
-    bool HasPersistentFields() const { return persistent_; }
 
     // --- state and cursor ------------------------------------------------
     bool Active() const { return state_ != DataSetState::Inactive; }
     DataSetState State() const { return state_; }
     void Open();
     void Close();
-    void SetActive(bool on) { on ? Open() : Close(); }
     void Refresh();
 
     void First();
@@ -125,6 +123,8 @@ protected:
 private:
     // EDatabaseError for an operation that needs an open dataset.
     void RequireActive() const;
+    // Closed: no rows, no cursor, and no fields but the declared ones.
+    void ForgetRows();
     void ApplyFilter();
     void SetCursor(int viewIndex);
     void CalculateFields();

@@ -86,30 +86,11 @@ int32_t TField::AsInteger() const {
     return v.ToInt();
 }
 
-int64_t TField::AsLargeInt() const {
-    Variant v = Value();
-    if (v.IsClear()) return 0;
-    if (v.IsText()) return rtl::StrToInt64(v.RawText());
-    return v.ToInt64();
-}
-
 double TField::AsFloat() const {
     Variant v = Value();
     if (v.IsClear()) return 0.0;
     if (v.IsText()) return rtl::StrToFloat(v.RawText());
     return v.ToDouble();
-}
-
-rtl::TDateTime TField::AsDateTime() const {
-    Variant v = Value();
-    if (v.IsClear()) return 0.0;
-    if (v.IsText()) return rtl::StrToDateTime(v.RawText());
-    return v.ToDateTime();
-}
-
-bool TField::AsBoolean() const {
-    Variant v = Value();
-    return v.IsClear() ? false : v.ToBool();
 }
 
 const std::string& TField::AsBytes() const {

@@ -45,12 +45,9 @@ public:
     // variant; Null when the field is empty or there is no current row.
     rtl::Variant Value() const;
     bool IsNull() const;
-    std::string AsString() const; // "" for Null
-    int32_t AsInteger() const;    // 0 for Null
-    int64_t AsLargeInt() const;   // 0 for Null
-    double AsFloat() const;       // 0 for Null
-    rtl::TDateTime AsDateTime() const;
-    bool AsBoolean() const;
+    std::string AsString() const;       // "" for Null
+    int32_t AsInteger() const;          // 0 for Null
+    double AsFloat() const;             // 0 for Null
     const std::string& AsBytes() const; // raw content of a blob or memo
 
     // Writing is allowed while the dataset edits or inserts a row and, for

@@ -84,11 +84,6 @@ void SQuery::AddSQL(const std::string& line) {
     SqlChanged();
 }
 
-void SQuery::ClearSQL() {
-    sql_.Clear();
-    SqlChanged();
-}
-
 void SQuery::SqlChanged() {
     Close();
     Params.ParseSQL(sql_.Text());

@@ -63,7 +63,6 @@ public:
     void SetSQL(const std::vector<std::string>& lines);
     void SetSQLText(const std::string& text);
     void AddSQL(const std::string& line);
-    void ClearSQL();
     std::string SQLText() const { return sql_.Text(); }
 
     TParams Params;

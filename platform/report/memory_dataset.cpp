@@ -13,14 +13,7 @@ void MemoryDataset::addRow(std::vector<rtl::Variant> values) {
                               std::to_string(fields_.size()) + " fields");
     Row row;
     row.values = std::move(values);
-    row.blobs.resize(fields_.size());
     rows_.push_back(std::move(row));
-}
-
-void MemoryDataset::setBlob(size_t row, const std::string& field, QByteArray bytes) {
-    if (row >= rows_.size())
-        throw rtl::EListError("List index out of bounds (" + std::to_string(row) + ")");
-    rows_[row].blobs[checkedColumn(field)] = std::move(bytes);
 }
 
 void MemoryDataset::clear() {
@@ -47,9 +40,8 @@ rtl::Variant MemoryDataset::fieldValue(const std::string& field) const {
 }
 
 QByteArray MemoryDataset::blob(const std::string& field) const {
-    int c = checkedColumn(field);
-    if (eof()) return {};
-    return rows_[pos_].blobs[c];
+    checkedColumn(field);
+    return {};
 }
 
 } // namespace report

@@ -14,8 +14,6 @@ public:
     explicit MemoryDataset(std::vector<std::string> fields = {});
 
     void addRow(std::vector<rtl::Variant> values);
-    // Blob cells are kept beside the values, by column.
-    void setBlob(size_t row, const std::string& field, QByteArray bytes);
     size_t rowCount() const { return rows_.size(); }
     void clear();
 
@@ -26,6 +24,7 @@ public:
     bool eof() const override { return pos_ >= rows_.size(); }
     bool hasField(const std::string& field) const override { return column(field) >= 0; }
     rtl::Variant fieldValue(const std::string& field) const override;
+    // Its values are no blobs: every blob is empty.
     QByteArray blob(const std::string& field) const override;
 
 private:
@@ -34,7 +33,6 @@ private:
 
     struct Row {
         std::vector<rtl::Variant> values;
-        std::vector<QByteArray> blobs;
     };
     std::vector<std::string> fields_;
     std::vector<Row> rows_;

@@ -61,7 +61,7 @@ void PdfExporter::exportReport(const PreparedReport& report, const QString& path
                 writer.newPage();
             }
             paintPage(report, i, painter);
-            if (progress) progress(i + 1, report.pageCount());
+            if (progress && settings_.ShowProgress) progress(i + 1, report.pageCount());
         }
         painter.end();
     }

@@ -14,15 +14,18 @@ struct PdfSettings {
     QString creator = "Tarvel";
     int resolution = 600; // dpi of the drawing grid; text stays vector
 
-    // The PDF filter's further settings, under the names the layouts give
-    // them. The export honours none beyond the above: the file is always
-    // written through a temporary file (UseFileCache), progress goes to the
-    // caller's callback (ShowProgress), asking before overwriting is the
-    // preview's (OverwritePrompt), and the document carries no protection,
-    // outline or viewer preferences.
+    // The PDF filter's further settings, under the names the layouts give them.
+    // When on, the progress callback hears of each page.
+    bool ShowProgress = true;
+
+    // Settings this platform has no use for, kept as the layouts set them: the file is always
+    // written through a temporary file (UseFileCache), asking before overwriting is the
+    // preview's (OverwritePrompt), every page prints whole (DataOnly, PrintOptimized,
+    // Background, HTMLTags, Transparency; pictures are embedded as they are, whatever Quality
+    // says), and the document carries no protection, outline, viewer preferences or PDF/A
+    // profile.
     enum Protection : unsigned { ePrint = 1u, eModify = 2u, eCopy = 4u, eAnnot = 8u };
     bool UseFileCache = true;
-    bool ShowProgress = true;
     bool OverwritePrompt = false;
     bool DataOnly = false;
     bool PrintOptimized = false;

@@ -44,7 +44,6 @@ public:
     void loadTemplate(const QString& path);
     void loadTemplateFromData(const QByteArray& xml, const QString& name);
     const ReportTemplate& reportTemplate() const;
-    bool hasTemplate() const { return tpl_ != nullptr; }
 
     // Binds a declared dataset (by its user name) to a cursor; nullptr unbinds.
     // The report does not own it.

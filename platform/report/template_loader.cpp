@@ -12,35 +12,41 @@
 
 namespace report {
 
-const char* bandKindName(BandKind k) {
-    switch (k) {
-    case BandKind::PageHeader:
-        return "pageHeader";
-    case BandKind::PageFooter:
-        return "pageFooter";
-    case BandKind::MasterData:
-        return "masterData";
-    case BandKind::DetailData:
-        return "detailData";
-    case BandKind::SubdetailData:
-        return "subdetailData";
-    case BandKind::Header:
-        return "header";
-    case BandKind::Footer:
-        return "footer";
-    case BandKind::Child:
-        return "child";
-    }
-    return "?";
-}
-
-const DatasetDecl* ReportTemplate::findDataset(const std::string& n) const {
-    for (const auto& d : datasets)
-        if (rtl::SameText(d.name, n)) return &d;
-    return nullptr;
-}
-
 namespace {
+
+// The object elements of a band, with the attributes each may carry.
+struct ObjectElement {
+    const char* element;
+    ObjectKind kind;
+    std::vector<const char*> attributes;
+};
+
+const std::vector<ObjectElement>& ObjectElements() {
+    using Names = std::vector<const char*>;
+    static const Names kText = {
+        "name",   "x",     "y",        "w",    "h",     "visible",    "text",         "font",
+        "size",   "style", "color",    "fill", "frame", "frameWidth", "frameColor",   "halign",
+        "valign", "wrap",  "rotation", "grow", "shift", "html",       "numberFormat", "dateFormat"};
+    static const Names kPicture = {"name",   "x",          "y",          "w",
+                                   "h",      "visible",    "field",      "default",
+                                   "center", "stretch",    "keepAspect", "transparent",
+                                   "frame",  "frameWidth", "frameColor", "shift"};
+    static const Names kCheckBox = {"name",       "x",          "y",       "w",
+                                    "h",          "visible",    "checked", "frame",
+                                    "frameWidth", "frameColor", "fill",    "shift"};
+    static const Names kShape = {"name", "x",          "y",          "w",      "h",    "visible",
+                                 "fill", "frameWidth", "frameColor", "radius", "shift"};
+    static const Names kLine = {"name",    "x",         "y",          "w",    "h",
+                                "visible", "lineWidth", "frameColor", "shift"};
+    static const std::vector<ObjectElement> kElements = {
+        {"text", ObjectKind::Text, kText},
+        {"picture", ObjectKind::Picture, kPicture},
+        {"checkbox", ObjectKind::CheckBox, kCheckBox},
+        {"rect", ObjectKind::Rect, kShape},
+        {"roundrect", ObjectKind::RoundRect, kShape},
+        {"line", ObjectKind::Line, kLine}};
+    return kElements;
+}
 
 struct LoadError {
     qint64 line;
@@ -77,7 +83,7 @@ private:
     }
     bool has(const char* name) const { return r_.attributes().hasAttribute(name); }
 
-    void checkAttributes(const std::string& object, std::initializer_list<const char*> allowed) {
+    void checkAttributes(const std::string& object, const std::vector<const char*>& allowed) {
         for (const auto& a : r_.attributes()) {
             std::string n = a.name().toString().toStdString();
             bool ok = false;
@@ -364,67 +370,31 @@ private:
         return b;
     }
 
+    // An object of a band: its element and attributes, then the text lines and highlight it
+    // holds.
     ReportObject parseObject(const Band& band) {
-        static const std::pair<const char*, ObjectKind> kinds[] = {
-            {"text", ObjectKind::Text},           {"picture", ObjectKind::Picture},
-            {"checkbox", ObjectKind::CheckBox},   {"rect", ObjectKind::Rect},
-            {"roundrect", ObjectKind::RoundRect}, {"line", ObjectKind::Line}};
         ReportObject o;
-        std::string element = r_.name().toString().toStdString();
+        const std::string element = r_.name().toString().toStdString();
         o.name = attr("name");
-        bool known = false;
-        for (const auto& [n, k] : kinds)
-            if (element == n) o.kind = k, known = true;
-        if (!known)
+        const ObjectElement* kind = nullptr;
+        for (const ObjectElement& e : ObjectElements())
+            if (element == e.element) kind = &e;
+        if (!kind)
             fail(o.name.empty() ? band.name : o.name, "unknown object kind '" + element + "'");
+        o.kind = kind->kind;
         claimName(o.name, "object");
+        checkAttributes(o.name, kind->attributes);
+        parseGeometry(o);
+        parseTextLook(o);
+        parseShapeAndPicture(o);
+        parseContent(o, element);
+        pending_[o.name] = Pending{r_.lineNumber(), band.name, o.name};
+        return o;
+    }
+
+    // Place, size, visibility, font, fill and frame.
+    void parseGeometry(ReportObject& o) {
         const std::string& n = o.name;
-        switch (o.kind) {
-        case ObjectKind::Text:
-            checkAttributes(n, {"name",
-                                "x",
-                                "y",
-                                "w",
-                                "h",
-                                "visible",
-                                "text",
-                                "font",
-                                "size",
-                                "style",
-                                "color",
-                                "fill",
-                                "frame",
-                                "frameWidth",
-                                "frameColor",
-                                "halign",
-                                "valign",
-                                "wrap",
-                                "rotation",
-                                "grow",
-                                "shift",
-                                "html",
-                                "numberFormat",
-                                "dateFormat"});
-            break;
-        case ObjectKind::Picture:
-            checkAttributes(n, {"name", "x", "y", "w", "h", "visible", "field", "default", "center",
-                                "stretch", "keepAspect", "transparent", "frame", "frameWidth",
-                                "frameColor", "shift"});
-            break;
-        case ObjectKind::CheckBox:
-            checkAttributes(n, {"name", "x", "y", "w", "h", "visible", "checked", "frame",
-                                "frameWidth", "frameColor", "fill", "shift"});
-            break;
-        case ObjectKind::Rect:
-        case ObjectKind::RoundRect:
-            checkAttributes(n, {"name", "x", "y", "w", "h", "visible", "fill", "frameWidth",
-                                "frameColor", "radius", "shift"});
-            break;
-        case ObjectKind::Line:
-            checkAttributes(
-                n, {"name", "x", "y", "w", "h", "visible", "lineWidth", "frameColor", "shift"});
-            break;
-        }
         o.x = number(n, "x", 0);
         o.y = number(n, "y", 0);
         o.w = number(n, "w", 0);
@@ -441,6 +411,11 @@ private:
         if (o.kind == ObjectKind::Rect || o.kind == ObjectKind::RoundRect) o.frame = FrameAll;
         o.frameWidth = number(n, "frameWidth", o.frameWidth);
         if (has("frameColor")) o.frameColor = colour(n, "frameColor");
+    }
+
+    // How a text stands in its box, grows and shifts, and its display format.
+    void parseTextLook(ReportObject& o) {
+        const std::string& n = o.name;
         o.halign = choice<HAlign>(n, "halign",
                                   {{"left", HAlign::Left},
                                    {"center", HAlign::Center},
@@ -469,6 +444,11 @@ private:
         o.dateFormat = attr("dateFormat");
         if (!o.numberFormat.empty() && !o.dateFormat.empty())
             fail(n, "both a number and a date format");
+    }
+
+    // The check box's mark, the shapes' corners and lines, the picture's field and default.
+    void parseShapeAndPicture(ReportObject& o) {
+        const std::string& n = o.name;
         o.checked = flag(n, "checked", false);
         o.radius = number(n, "radius", o.radius);
         o.lineWidth = number(n, "lineWidth", o.lineWidth);
@@ -493,7 +473,11 @@ private:
             }
             if (has("default")) o.defaultPicture = readPicture(n, attr("default"));
         }
+    }
 
+    // The text lines (<l>) and the highlight a text object holds; a text is parsed as a template.
+    void parseContent(ReportObject& o, const std::string& element) {
+        const std::string& n = o.name;
         std::string text = attr("text");
         bool lines = false;
         while (r_.readNextStartElement()) {
@@ -530,8 +514,6 @@ private:
         } else if (!text.empty()) {
             fail(n, "only text objects hold text");
         }
-        pending_[o.name] = Pending{r_.lineNumber(), band.name, o.name};
-        return o;
     }
 
     uint8_t frameSides(const std::string& n, const std::string& v) {

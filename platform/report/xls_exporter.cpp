@@ -226,25 +226,15 @@ std::vector<xls::Page> XlsExporter::spreadsheetPages(const PreparedReport& repor
     return pages;
 }
 
-xls::ExportSettings XlsExporter::writerSettings(const XlsSettings& s, const QString& sheetName,
+xls::ExportSettings XlsExporter::writerSettings(xls::ExportSettings s, const QString& sheetName,
                                                 const ExportProgressFn& progress) {
-    xls::ExportSettings w;
-    w.UseFileCache = s.UseFileCache;
-    w.ShowProgress = s.ShowProgress;
-    w.OverwritePrompt = s.OverwritePrompt;
-    w.DataOnly = s.DataOnly;
-    w.RowHeightScale = s.RowHeightScale;
-    w.ChunkSize = s.ChunkSize;
-    w.Inaccuracy = s.Inaccuracy;
-    w.FitPages = s.FitPages;
-    w.Pictures = s.Pictures;
-    w.ParallelPages = s.ParallelPages;
-    w.SheetName = sheetName.toStdString();
+    s.SheetName = sheetName.toStdString();
+    s.progress = nullptr;
     if (progress)
-        w.progress = [progress](size_t done, size_t count) {
+        s.progress = [progress](size_t done, size_t count) {
             progress(static_cast<int>(done), static_cast<int>(count));
         };
-    return w;
+    return s;
 }
 
 void XlsExporter::exportReport(const PreparedReport& report, const QString& path,

@@ -59,6 +59,27 @@ constexpr size_t kMaxFormatted = 64 * 1024;
                         " characters");
 }
 
+// The morning or afternoon marker at p[i]; gives the length of the token. The marker keeps the
+// pattern's own letters: "AM/PM" gives "PM", "am/pm" gives "pm".
+size_t AppendAmPm(std::string& out, const std::string& p, size_t i, const Parts& t,
+                  const TFormatSettings& fs) {
+    const bool pm = t.hour >= 12;
+    if (MatchAt(p, i, "AM/PM")) {
+        out.append(p, pm ? i + 3 : i, 2);
+        return 5;
+    }
+    if (MatchAt(p, i, "A/P")) {
+        out += p[pm ? i + 2 : i];
+        return 3;
+    }
+    if (MatchAt(p, i, "AMPM")) {
+        out += pm ? fs.TimePMString : fs.TimeAMString;
+        return 4;
+    }
+    out += p[i];
+    return 1;
+}
+
 // Formats and patterns named by a token (ddddd, c, t ...) are formatted in
 // turn; the depth guards against a format that names itself.
 void Append(std::string& out, const std::string& p, const Parts& t, const TFormatSettings& fs,
@@ -149,25 +170,9 @@ void Append(std::string& out, const std::string& p, const Parts& t, const TForma
             }
             last = u;
             break;
-        case 'A': {
-            // The marker keeps the pattern's own letters: "AM/PM" gives "PM",
-            // "am/pm" gives "pm".
-            const bool pm = t.hour >= 12;
-            if (MatchAt(p, i, "AM/PM")) {
-                out.append(p, pm ? i + 3 : i, 2);
-                count = 5;
-            } else if (MatchAt(p, i, "A/P")) {
-                out += p[pm ? i + 2 : i];
-                count = 3;
-            } else if (MatchAt(p, i, "AMPM")) {
-                out += pm ? fs.TimePMString : fs.TimeAMString;
-                count = 4;
-            } else {
-                out += c;
-                count = 1;
-            }
+        case 'A':
+            count = AppendAmPm(out, p, i, t, fs);
             break;
-        }
         case '/':
             count = 1;
             out += fs.DateSeparator;

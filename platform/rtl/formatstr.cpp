@@ -110,6 +110,76 @@ std::string Money(double v, int decimals, const TFormatSettings& fs) {
     }
 }
 
+// One argument converted as the specifier's type (in lower case) says, to its precision; the
+// width is the caller's.
+std::string Converted(char lower, const Variant& a, int prec, const std::string& fmt,
+                      const TFormatSettings& fs) {
+    std::string text;
+    switch (lower) {
+    case 'd': {
+        if (!a.IsInteger()) InvalidFormat(fmt);
+        bool neg;
+        uint64_t mag;
+        IntegerParts(a, neg, mag);
+        text = std::to_string(mag);
+        if (prec > 0 && static_cast<int>(text.size()) < prec)
+            text.insert(0, static_cast<size_t>(prec) - text.size(), '0');
+        if (neg) text.insert(text.begin(), '-');
+        break;
+    }
+    case 'u':
+    case 'x': {
+        if (!a.IsInteger()) InvalidFormat(fmt);
+        uint64_t bits = UnsignedBits(a);
+        if (lower == 'u') {
+            text = std::to_string(bits);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            do {
+                text.insert(text.begin(), hex[bits & 15]);
+                bits >>= 4;
+            } while (bits);
+        }
+        if (prec > 0 && static_cast<int>(text.size()) < prec)
+            text.insert(0, static_cast<size_t>(prec) - text.size(), '0');
+        break;
+    }
+    case 'e':
+    case 'f':
+    case 'g':
+    case 'n':
+    case 'm': {
+        if (!a.IsNumeric()) InvalidFormat(fmt);
+        double v = a.ToDouble();
+        if (prec > 18) prec = 18;
+        if (lower == 'e')
+            text = detail::ScientificText(v, prec < 0 ? 15 : std::max(prec, 1), 3,
+                                          fs.DecimalSeparator);
+        else if (lower == 'f')
+            text = detail::FixedText(v, prec < 0 ? 2 : prec, fs.DecimalSeparator, 0);
+        else if (lower == 'n')
+            text = detail::FixedText(v, prec < 0 ? 2 : prec, fs.DecimalSeparator,
+                                     fs.ThousandSeparator);
+        else if (lower == 'g')
+            text = detail::GeneralText(v, prec <= 0 ? 15 : prec, fs.DecimalSeparator);
+        else
+            text = std::isfinite(v) ? Money(v, prec < 0 ? fs.CurrencyDecimals : prec, fs)
+                                    : detail::NonFiniteText(v);
+        break;
+    }
+    case 's': {
+        if (a.IsArray()) InvalidFormat(fmt);
+        text = a.ToString();
+        if (prec >= 0 && CharCount(text) > static_cast<size_t>(prec))
+            text = FirstChars(text, static_cast<size_t>(prec));
+        break;
+    }
+    default:
+        InvalidFormat(fmt);
+    }
+    return text;
+}
+
 } // namespace
 
 std::string Format(const std::string& fmt, const std::vector<Variant>& args,
@@ -179,69 +249,7 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args,
         char type = fmt[i++];
         char lower = type >= 'A' && type <= 'Z' ? static_cast<char>(type + 32) : type;
         const Variant& a = takeArg();
-        std::string text;
-        switch (lower) {
-        case 'd': {
-            if (!a.IsInteger()) InvalidFormat(fmt);
-            bool neg;
-            uint64_t mag;
-            IntegerParts(a, neg, mag);
-            text = std::to_string(mag);
-            if (prec > 0 && static_cast<int>(text.size()) < prec)
-                text.insert(0, static_cast<size_t>(prec) - text.size(), '0');
-            if (neg) text.insert(text.begin(), '-');
-            break;
-        }
-        case 'u':
-        case 'x': {
-            if (!a.IsInteger()) InvalidFormat(fmt);
-            uint64_t bits = UnsignedBits(a);
-            if (lower == 'u') {
-                text = std::to_string(bits);
-            } else {
-                static const char* hex = "0123456789ABCDEF";
-                do {
-                    text.insert(text.begin(), hex[bits & 15]);
-                    bits >>= 4;
-                } while (bits);
-            }
-            if (prec > 0 && static_cast<int>(text.size()) < prec)
-                text.insert(0, static_cast<size_t>(prec) - text.size(), '0');
-            break;
-        }
-        case 'e':
-        case 'f':
-        case 'g':
-        case 'n':
-        case 'm': {
-            if (!a.IsNumeric()) InvalidFormat(fmt);
-            double v = a.ToDouble();
-            if (prec > 18) prec = 18;
-            if (lower == 'e')
-                text = detail::ScientificText(v, prec < 0 ? 15 : std::max(prec, 1), 3,
-                                              fs.DecimalSeparator);
-            else if (lower == 'f')
-                text = detail::FixedText(v, prec < 0 ? 2 : prec, fs.DecimalSeparator, 0);
-            else if (lower == 'n')
-                text = detail::FixedText(v, prec < 0 ? 2 : prec, fs.DecimalSeparator,
-                                         fs.ThousandSeparator);
-            else if (lower == 'g')
-                text = detail::GeneralText(v, prec <= 0 ? 15 : prec, fs.DecimalSeparator);
-            else
-                text = std::isfinite(v) ? Money(v, prec < 0 ? fs.CurrencyDecimals : prec, fs)
-                                        : detail::NonFiniteText(v);
-            break;
-        }
-        case 's': {
-            if (a.IsArray()) InvalidFormat(fmt);
-            text = a.ToString();
-            if (prec >= 0 && CharCount(text) > static_cast<size_t>(prec))
-                text = FirstChars(text, static_cast<size_t>(prec));
-            break;
-        }
-        default:
-            InvalidFormat(fmt);
-        }
+        std::string text = Converted(lower, a, prec, fmt, fs);
         size_t len = CharCount(text);
         if (static_cast<size_t>(width) > len) {
             std::string pad(static_cast<size_t>(width) - len, ' ');

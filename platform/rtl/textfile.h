@@ -19,12 +19,10 @@ public:
     enum class Kind { AnyFile, RegularFileOnly };
 
     void AssignFile(const std::string& name);
-    const std::string& FileName() const { return name_; }
     // Creates the file anew (empty) / opens it for appending, creating it
     // when missing. A file already open is closed first.
     void Rewrite(Kind kind = Kind::AnyFile);
     void Append(Kind kind = Kind::AnyFile);
-    bool IsOpen() const { return fd_ >= 0; }
     // One line, ended by LF, in one write call, so that no other writer and
     // no crash of the process can come between its parts. A line that does
     // not go in whole (a full disk) is taken out again: the file is left as

@@ -112,7 +112,6 @@ public:
     // Raw access for code that has checked the type.
     int64_t RawInt() const { return i_; }
     uint64_t RawUInt() const { return u_; }
-    double RawDouble() const { return d_; }
     const std::string& RawText() const { return s_; }
 
 private:

@@ -35,7 +35,6 @@ public:
     void Inicializar(bool pBoAbrir);
     // Re-opens the dataset with the base statement followed by the text.
     void Xquery(const std::string& texto);
-    const std::string& SentenciaBase() const { return base_; }
 
     // Opens the criteria dialog; on acceptance re-opens the dataset with the
     // criteria. True when the dialog was accepted.

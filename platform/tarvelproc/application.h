@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/data/component.h"
+#include "platform/rtl/guard.h"
 
 namespace tarvelproc {
 
@@ -39,13 +40,11 @@ public:
         obj.release();
         ref = raw;
         if constexpr (requires { raw->AfterConstruction(); }) {
-            try {
-                raw->AfterConstruction();
-            } catch (...) {
+            rtl::UndoOnFailure unmade([&] {
                 ref = nullptr;
                 Free(raw);
-                throw;
-            }
+            });
+            raw->AfterConstruction();
         }
     }
 

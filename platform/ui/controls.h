@@ -82,8 +82,6 @@ public:
     void SetDefault(bool on) { setDefault(on); }
     void SetCancel(bool on) { cancel_ = on; }
     bool Cancel() const { return cancel_; }
-    // Runs what a click runs.
-    void Click() { click(); }
 
 private:
     void Clicked();

@@ -1,12 +1,13 @@
 #include "platform/xls/biff_records.h"
 
+#include "platform/rtl/exceptions.h"
+
 #include <algorithm>
-#include <stdexcept>
 
 namespace xls::biff {
 
 void Record(Bytes& out, uint16_t id, const Bytes& body) {
-    if (body.Size() > kMaxRecordData) throw std::logic_error("BIFF record too long");
+    if (body.Size() > kMaxRecordData) throw rtl::Exception("BIFF record too long");
     out.U16(id);
     out.U16(static_cast<uint32_t>(body.Size()));
     out.Raw(body.Data());

@@ -118,74 +118,55 @@ void WriteCells(Bytes& out, const std::vector<Sheet::Cell>& cells, size_t begin,
     }
 }
 
-} // namespace
-
-void WriteSheetStream(Bytes& out, const Sheet* sheet, const OfficeArt& art, size_t index,
-                      bool selected) {
+// The sheet's cells by row and column; a cell set twice keeps its last value.
+std::vector<Sheet::Cell> SortedCells(const Sheet* sheet) {
     std::vector<Sheet::Cell> cells;
-    if (sheet) {
-        cells = sheet->Cells();
-        std::stable_sort(cells.begin(), cells.end(),
-                         [](const Sheet::Cell& a, const Sheet::Cell& b) {
-                             return a.row != b.row ? a.row < b.row : a.col < b.col;
-                         });
-        // A cell set twice keeps its last value: the later of equal keys.
-        size_t w = 0;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row &&
-                cells[i + 1].col == cells[i].col)
-                continue;
-            cells[w++] = cells[i];
-        }
-        cells.resize(w);
+    if (!sheet) return cells;
+    cells = sheet->Cells();
+    std::stable_sort(cells.begin(), cells.end(), [](const Sheet::Cell& a, const Sheet::Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    // The later of equal keys.
+    size_t w = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row &&
+            cells[i + 1].col == cells[i].col)
+            continue;
+        cells[w++] = cells[i];
     }
+    cells.resize(w);
+    return cells;
+}
 
-    // Rows that have cells or a height of their own.
+// Rows that have cells or a height of their own.
+std::vector<RowInfo> Rows(const Sheet* sheet, const std::vector<Sheet::Cell>& cells) {
     std::vector<RowInfo> rows;
-    {
-        static const std::map<uint32_t, double> kNone;
-        const auto& heights = sheet ? sheet->RowHeights() : kNone;
-        auto h = heights.begin();
-        size_t i = 0;
-        auto twips = [](double pt) {
-            return static_cast<uint32_t>(std::clamp(std::lround(pt * 20), 0L, 8192L));
-        };
-        while (i < cells.size() || h != heights.end()) {
-            uint32_t row = i < cells.size() ? cells[i].row : UINT32_MAX;
-            if (h != heights.end() && h->first < row) row = h->first;
-            RowInfo r{row, i, i, kDefaultRowTwips, false};
-            while (i < cells.size() && cells[i].row == row)
-                ++i;
-            r.cellEnd = i;
-            if (h != heights.end() && h->first == row) {
-                r.twips = twips(h->second);
-                r.custom = true;
-                ++h;
-            }
-            rows.push_back(r);
+    static const std::map<uint32_t, double> kNone;
+    const auto& heights = sheet ? sheet->RowHeights() : kNone;
+    auto h = heights.begin();
+    size_t i = 0;
+    auto twips = [](double pt) {
+        return static_cast<uint32_t>(std::clamp(std::lround(pt * 20), 0L, 8192L));
+    };
+    while (i < cells.size() || h != heights.end()) {
+        uint32_t row = i < cells.size() ? cells[i].row : UINT32_MAX;
+        if (h != heights.end() && h->first < row) row = h->first;
+        RowInfo r{row, i, i, kDefaultRowTwips, false};
+        while (i < cells.size() && cells[i].row == row)
+            ++i;
+        r.cellEnd = i;
+        if (h != heights.end() && h->first == row) {
+            r.twips = twips(h->second);
+            r.custom = true;
+            ++h;
         }
+        rows.push_back(r);
     }
-    const size_t blocks = (rows.size() + kRowsPerBlock - 1) / kRowsPerBlock;
+    return rows;
+}
 
-    Bof(out);
-    // INDEX: where the DEFCOLWIDTH and DBCELL records are, patched below.
-    const size_t indexAt = out.Size();
-    {
-        Bytes b;
-        b.U32(0);
-        b.U32(rows.empty() ? 0 : rows.front().row);
-        b.U32(rows.empty() ? 0 : rows.back().row + 1);
-        b.U32(0);
-        b.Zeros(4 * blocks);
-        biff::Record(out, biff::kIndex, b);
-    }
-    {
-        Bytes b;
-        b.U16(0);
-        b.U16(kDefaultRowTwips);
-        biff::Record(out, biff::kDefaultRowHeight, b);
-    }
-    const PageSetup setup = sheet ? sheet->Setup() : PageSetup{};
+// Whether the sheet fits one page wide, its page breaks, margins and paper.
+void WritePageSetup(Bytes& out, const PageSetup& setup) {
     {
         Bytes b;
         b.U16(0x04C1 | (setup.fitToWidth ? 0x0100 : 0));
@@ -219,74 +200,80 @@ void WriteSheetStream(Bytes& out, const Sheet* sheet, const OfficeArt& art, size
         b.F64(inches);
         biff::Record(out, id, b);
     }
-    {
-        // The header and footer sit inside the top and bottom margins.
-        auto inside = [](double margin) { return margin < 0 ? 0.5 : std::min(0.5, margin / 2); };
-        Bytes b;
-        b.U16(setup.paper);
-        b.U16(std::clamp<uint32_t>(setup.scale, 10, 400));
-        b.U16(1); // first page number
-        b.U16(1); // fit to one page wide
-        b.U16(0); // and as many tall as needed
-        b.U16(setup.landscape ? 0 : 0x0002);
-        b.U16(600);
-        b.U16(600);
-        b.F64(inside(setup.top));
-        b.F64(inside(setup.bottom));
-        b.U16(1);
-        biff::Record(out, biff::kSetup, b);
-    }
-    out.PatchU32(indexAt + 4 + 12, static_cast<uint32_t>(out.Size()));
+    // The header and footer sit inside the top and bottom margins.
+    auto inside = [](double margin) { return margin < 0 ? 0.5 : std::min(0.5, margin / 2); };
+    Bytes b;
+    b.U16(setup.paper);
+    b.U16(std::clamp<uint32_t>(setup.scale, 10, 400));
+    b.U16(1); // first page number
+    b.U16(1); // fit to one page wide
+    b.U16(0); // and as many tall as needed
+    b.U16(setup.landscape ? 0 : 0x0002);
+    b.U16(600);
+    b.U16(600);
+    b.F64(inside(setup.top));
+    b.F64(inside(setup.bottom));
+    b.U16(1);
+    biff::Record(out, biff::kSetup, b);
+}
+
+// The default column width and the columns of their own width, neighbours of one width in one
+// record.
+void WriteColumns(Bytes& out, const Sheet* sheet) {
     {
         Bytes b;
         b.U16(8);
         biff::Record(out, biff::kDefColWidth, b);
     }
-    if (sheet) {
-        const auto& widths = sheet->ColumnWidths();
-        for (auto it = widths.begin(); it != widths.end();) {
-            auto units = [](double chars) {
-                return static_cast<uint32_t>(std::clamp(std::lround(chars * 256), 0L, 65535L));
-            };
-            uint32_t first = it->first, last = it->first, w = units(it->second);
-            auto next = std::next(it);
-            while (next != widths.end() && next->first == last + 1 && units(next->second) == w) {
-                last = next->first;
-                ++next;
-            }
-            Bytes b;
-            b.U16(first);
-            b.U16(last);
-            b.U16(w);
-            b.U16(kFirstCellXf);
-            b.U16(w == 0 ? 0x0001 : 0x0000); // hidden when no width
-            b.U16(0);
-            biff::Record(out, biff::kColInfo, b);
-            it = next;
+    if (!sheet) return;
+    const auto& widths = sheet->ColumnWidths();
+    for (auto it = widths.begin(); it != widths.end();) {
+        auto units = [](double chars) {
+            return static_cast<uint32_t>(std::clamp(std::lround(chars * 256), 0L, 65535L));
+        };
+        uint32_t first = it->first, last = it->first, w = units(it->second);
+        auto next = std::next(it);
+        while (next != widths.end() && next->first == last + 1 && units(next->second) == w) {
+            last = next->first;
+            ++next;
         }
-    }
-    {
         Bytes b;
-        uint32_t r0 = 0, r1 = 0, c0 = 0, c1 = 0;
-        if (!cells.empty()) {
-            r0 = cells.front().row;
-            r1 = cells.back().row + 1;
-            c0 = UINT32_MAX;
-            for (const auto& c : cells) {
-                c0 = std::min<uint32_t>(c0, c.col);
-                c1 = std::max<uint32_t>(c1, c.col + 1u);
-            }
-        }
-        b.U32(r0);
-        b.U32(r1);
-        b.U16(c0);
-        b.U16(c1);
+        b.U16(first);
+        b.U16(last);
+        b.U16(w);
+        b.U16(kFirstCellXf);
+        b.U16(w == 0 ? 0x0001 : 0x0000); // hidden when no width
         b.U16(0);
-        biff::Record(out, biff::kDimensions, b);
+        biff::Record(out, biff::kColInfo, b);
+        it = next;
     }
+}
 
-    // The cell table in blocks of up to 32 rows: the ROW records, the rows'
-    // cells, and a DBCELL that points back at both.
+// The rows and columns the cells span.
+void WriteDimensions(Bytes& out, const std::vector<Sheet::Cell>& cells) {
+    Bytes b;
+    uint32_t r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+    if (!cells.empty()) {
+        r0 = cells.front().row;
+        r1 = cells.back().row + 1;
+        c0 = UINT32_MAX;
+        for (const auto& c : cells) {
+            c0 = std::min<uint32_t>(c0, c.col);
+            c1 = std::max<uint32_t>(c1, c.col + 1u);
+        }
+    }
+    b.U32(r0);
+    b.U32(r1);
+    b.U16(c0);
+    b.U16(c1);
+    b.U16(0);
+    biff::Record(out, biff::kDimensions, b);
+}
+
+// The cell table in blocks of up to 32 rows: the ROW records, the rows' cells, and a DBCELL
+// that points back at both; each DBCELL's place goes into the INDEX record at indexAt.
+void WriteCellTable(Bytes& out, const std::vector<RowInfo>& rows,
+                    const std::vector<Sheet::Cell>& cells, size_t blocks, size_t indexAt) {
     for (size_t blk = 0; blk < blocks; ++blk) {
         const size_t rb = blk * kRowsPerBlock, re = std::min(rows.size(), rb + kRowsPerBlock);
         const size_t firstRowAt = out.Size();
@@ -319,36 +306,72 @@ void WriteSheetStream(Bytes& out, const Sheet* sheet, const OfficeArt& art, size
         biff::Record(out, biff::kDbCell, b);
         out.PatchU32(indexAt + 4 + 16 + 4 * blk, static_cast<uint32_t>(dbAt));
     }
+}
 
-    art.WriteSheet(out, index);
+void WriteWindow(Bytes& out, bool selected) {
+    Bytes b;
+    b.U16(0x00B6 | (selected ? 0x0600 : 0)); // grid, headers, zeros, outline; selected
+    b.U16(0);
+    b.U16(0);
+    b.U16(0x40);
+    b.U16(0);
+    b.U16(0);
+    b.U16(0);
+    b.U32(0);
+    biff::Record(out, biff::kWindow2, b);
+}
 
+void WriteMerges(Bytes& out, const Sheet* sheet) {
+    if (!sheet) return;
+    const auto& merges = sheet->Merges();
+    for (size_t at = 0; at < merges.size(); at += kMergesPerRecord) {
+        size_t n = std::min(kMergesPerRecord, merges.size() - at);
+        Bytes b;
+        b.U16(static_cast<uint32_t>(n));
+        for (size_t k = at; k < at + n; ++k) {
+            b.U16(merges[k].firstRow);
+            b.U16(merges[k].lastRow);
+            b.U16(merges[k].firstCol);
+            b.U16(merges[k].lastCol);
+        }
+        biff::Record(out, biff::kMergeCells, b);
+    }
+}
+
+} // namespace
+
+void WriteSheetStream(Bytes& out, const Sheet* sheet, const OfficeArt& art, size_t index,
+                      bool selected) {
+    const std::vector<Sheet::Cell> cells = SortedCells(sheet);
+    const std::vector<RowInfo> rows = Rows(sheet, cells);
+    const size_t blocks = (rows.size() + kRowsPerBlock - 1) / kRowsPerBlock;
+
+    Bof(out);
+    // INDEX: where the DEFCOLWIDTH and DBCELL records are, patched below.
+    const size_t indexAt = out.Size();
     {
         Bytes b;
-        b.U16(0x00B6 | (selected ? 0x0600 : 0)); // grid, headers, zeros, outline; selected
-        b.U16(0);
-        b.U16(0);
-        b.U16(0x40);
-        b.U16(0);
-        b.U16(0);
-        b.U16(0);
         b.U32(0);
-        biff::Record(out, biff::kWindow2, b);
+        b.U32(rows.empty() ? 0 : rows.front().row);
+        b.U32(rows.empty() ? 0 : rows.back().row + 1);
+        b.U32(0);
+        b.Zeros(4 * blocks);
+        biff::Record(out, biff::kIndex, b);
     }
-    if (sheet) {
-        const auto& merges = sheet->Merges();
-        for (size_t at = 0; at < merges.size(); at += kMergesPerRecord) {
-            size_t n = std::min(kMergesPerRecord, merges.size() - at);
-            Bytes b;
-            b.U16(static_cast<uint32_t>(n));
-            for (size_t k = at; k < at + n; ++k) {
-                b.U16(merges[k].firstRow);
-                b.U16(merges[k].lastRow);
-                b.U16(merges[k].firstCol);
-                b.U16(merges[k].lastCol);
-            }
-            biff::Record(out, biff::kMergeCells, b);
-        }
+    {
+        Bytes b;
+        b.U16(0);
+        b.U16(kDefaultRowTwips);
+        biff::Record(out, biff::kDefaultRowHeight, b);
     }
+    WritePageSetup(out, sheet ? sheet->Setup() : PageSetup{});
+    out.PatchU32(indexAt + 4 + 12, static_cast<uint32_t>(out.Size()));
+    WriteColumns(out, sheet);
+    WriteDimensions(out, cells);
+    WriteCellTable(out, rows, cells, blocks, indexAt);
+    art.WriteSheet(out, index);
+    WriteWindow(out, selected);
+    WriteMerges(out, sheet);
     biff::Record(out, biff::kEof, Bytes());
 }
 

@@ -106,12 +106,8 @@ std::string FontKey(const Font& f) {
            char('0' + f.strikeout) + std::to_string(f.color);
 }
 
-} // namespace
-
-std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
-    const auto& formats = book.Formats();
-
-    Palette palette;
+// Every colour the formats use, for the palette to hold.
+void UseColours(Palette& palette, const std::vector<CellFormat>& formats) {
     for (const CellFormat& f : formats) {
         palette.Use(f.font.color);
         if (f.fill) palette.Use(*f.fill);
@@ -119,13 +115,20 @@ std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
             if (b->style != LineStyle::None) palette.Use(b->color);
     }
     palette.Resolve();
+}
 
-    // Fonts: the first four are the defaults every workbook has; there is no
-    // font number 4, so the fifth record written is font 5.
-    const Font defaultFont;
-    std::map<std::string, uint16_t> fontIndex;
+// The fonts beyond the four defaults, and each format's font number.
+struct FontTable {
     std::vector<const Font*> fonts;
-    std::vector<uint16_t> fontOfFormat;
+    std::vector<uint16_t> ofFormat;
+};
+
+FontTable Fonts(const std::vector<CellFormat>& formats) {
+    // The first four are the defaults every workbook has; there is no font number 4, so the
+    // fifth record written is font 5.
+    const Font defaultFont;
+    FontTable t;
+    std::map<std::string, uint16_t> fontIndex;
     fontIndex[FontKey(defaultFont) + "auto"] = 0;
     for (const CellFormat& f : formats) {
         // The default black is written as "automatic", like the default font.
@@ -133,34 +136,41 @@ std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
         auto found = fontIndex.find(key);
         if (found == fontIndex.end()) {
             // Past the format's 512 fonts, further ones fall back to the default.
-            if (fonts.size() + 5 >= kMaxFonts) {
-                fontOfFormat.push_back(0);
+            if (t.fonts.size() + 5 >= kMaxFonts) {
+                t.ofFormat.push_back(0);
                 continue;
             }
-            found = fontIndex.emplace(key, static_cast<uint16_t>(fonts.size() + 5)).first;
-            fonts.push_back(&f.font);
+            found = fontIndex.emplace(key, static_cast<uint16_t>(t.fonts.size() + 5)).first;
+            t.fonts.push_back(&f.font);
         }
-        fontOfFormat.push_back(found->second);
+        t.ofFormat.push_back(found->second);
     }
+    return t;
+}
 
-    std::map<std::string, uint16_t> customFormats;
-    std::vector<uint16_t> numberFormatOf;
+// The number formats of no built-in index, numbered from 164, and each format's number format.
+struct NumberFormatTable {
+    std::map<std::string, uint16_t> custom;
+    std::vector<uint16_t> ofFormat;
+};
+
+NumberFormatTable NumberFormats(const std::vector<CellFormat>& formats) {
+    NumberFormatTable t;
     for (const CellFormat& f : formats) {
         auto b = BuiltInFormats().find(f.numberFormat);
         if (b != BuiltInFormats().end()) {
-            numberFormatOf.push_back(b->second);
+            t.ofFormat.push_back(b->second);
             continue;
         }
-        auto [it, fresh] = customFormats.emplace(f.numberFormat, 0);
-        if (fresh)
-            it->second = static_cast<uint16_t>(kFirstCustomFormat + customFormats.size() - 1);
-        numberFormatOf.push_back(it->second);
+        auto [it, fresh] = t.custom.emplace(f.numberFormat, 0);
+        if (fresh) it->second = static_cast<uint16_t>(kFirstCustomFormat + t.custom.size() - 1);
+        t.ofFormat.push_back(it->second);
     }
+    return t;
+}
 
-    OfficeArt art(book);
-    Bytes out;
-    out.Reserve(1 << 20);
-    Bof(out);
+// The code page, the workbook window and the date system.
+void WriteWorkbookSettings(Bytes& out) {
     {
         Bytes b;
         b.U16(1200); // UTF-16
@@ -179,37 +189,35 @@ std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
         b.U16(600);
         biff::Record(out, biff::kWindow1, b);
     }
-    {
-        Bytes b;
-        b.U16(0); // dates count from 1900
-        biff::Record(out, biff::kDate1904, b);
-    }
-    for (int i = 0; i < 4; ++i)
-        FontRecord(out, defaultFont, kAutoColor);
-    for (const Font* f : fonts)
-        FontRecord(out, *f, palette.Index(f->color));
+    Bytes b;
+    b.U16(0); // dates count from 1900
+    biff::Record(out, biff::kDate1904, b);
+}
 
+// The standard currency formats, then the custom ones by number.
+void WriteFormatRecords(Bytes& out, const std::map<std::string, uint16_t>& customFormats) {
     for (const auto& [id, code] : StandardFormatRecords()) {
         Bytes b;
         b.U16(id);
         biff::LongString(b, Utf8ToUtf16(code));
         biff::Record(out, biff::kFormat, b);
     }
-    {
-        std::vector<std::pair<uint16_t, const std::string*>> byId;
-        for (const auto& [code, id] : customFormats)
-            byId.emplace_back(id, &code);
-        std::sort(byId.begin(), byId.end());
-        for (const auto& [id, code] : byId) {
-            Bytes b;
-            b.U16(id);
-            biff::LongString(b, Utf8ToUtf16(*code).substr(0, 255));
-            biff::Record(out, biff::kFormat, b);
-        }
+    std::vector<std::pair<uint16_t, const std::string*>> byId;
+    for (const auto& [code, id] : customFormats)
+        byId.emplace_back(id, &code);
+    std::sort(byId.begin(), byId.end());
+    for (const auto& [id, code] : byId) {
+        Bytes b;
+        b.U16(id);
+        biff::LongString(b, Utf8ToUtf16(*code).substr(0, 255));
+        biff::Record(out, biff::kFormat, b);
     }
+}
 
-    // Style XFs 0..14 as every workbook has them, then the cell XFs: number
-    // 15 is format id 0, and so on.
+// Style XFs 0..14 as every workbook has them, then the cell XFs: number 15 is format id 0, and
+// so on.
+void WriteXfs(Bytes& out, const std::vector<CellFormat>& formats, const FontTable& fonts,
+              const NumberFormatTable& numbers, const Palette& palette) {
     for (int i = 0; i < 15; ++i) {
         Bytes b;
         b.U16(0);
@@ -232,8 +240,8 @@ std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
             return b.style == LineStyle::None ? 0 : palette.Index(b.color);
         };
         Bytes b;
-        b.U16(fontOfFormat[k]);
-        b.U16(numberFormatOf[k]);
+        b.U16(fonts.ofFormat[k]);
+        b.U16(numbers.ofFormat[k]);
         b.U16(0x0001); // locked, parent style 0
         b.U8(kH[static_cast<int>(f.hAlign)] | (f.wrap ? 0x08 : 0) |
              (kV[static_cast<int>(f.vAlign)] << 4));
@@ -247,6 +255,10 @@ std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
         b.U16(fore | 0x41 << 7);
         biff::Record(out, biff::kXf, b);
     }
+}
+
+// The "Normal" style, and the palette when it differs from the default one.
+void WriteStyleAndPalette(Bytes& out, const Palette& palette) {
     {
         Bytes b;
         b.U16(0x8000); // built-in style on XF 0
@@ -254,19 +266,20 @@ std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
         b.U8(0xFF);
         biff::Record(out, biff::kStyle, b);
     }
-    if (palette.Changed()) {
-        Bytes b;
-        b.U16(Palette::kSize);
-        for (Rgb c : palette.Colors()) {
-            b.U8(c >> 16);
-            b.U8((c >> 8) & 0xFF);
-            b.U8(c & 0xFF);
-            b.U8(0);
-        }
-        biff::Record(out, biff::kPalette, b);
+    if (!palette.Changed()) return;
+    Bytes b;
+    b.U16(Palette::kSize);
+    for (Rgb c : palette.Colors()) {
+        b.U8(c >> 16);
+        b.U8((c >> 8) & 0xFF);
+        b.U8(c & 0xFF);
+        b.U8(0);
     }
+    biff::Record(out, biff::kPalette, b);
+}
 
-    const size_t sheetCount = std::max<size_t>(1, book.SheetCount());
+// One BOUNDSHEET per sheet; gives where each one's BOF position is to be patched.
+std::vector<size_t> WriteBoundSheets(Bytes& out, const Workbook& book, size_t sheetCount) {
     std::vector<size_t> offsetAt;
     for (size_t i = 0; i < sheetCount; ++i) {
         Bytes b;
@@ -277,6 +290,33 @@ std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
         offsetAt.push_back(out.Size() + 4);
         biff::Record(out, biff::kBoundSheet, b);
     }
+    return offsetAt;
+}
+
+} // namespace
+
+std::vector<uint8_t> WriteWorkbookStream(const Workbook& book) {
+    const auto& formats = book.Formats();
+    Palette palette;
+    UseColours(palette, formats);
+    const FontTable fonts = Fonts(formats);
+    const NumberFormatTable numbers = NumberFormats(formats);
+
+    OfficeArt art(book);
+    Bytes out;
+    out.Reserve(1 << 20);
+    Bof(out);
+    WriteWorkbookSettings(out);
+    for (int i = 0; i < 4; ++i)
+        FontRecord(out, Font{}, kAutoColor);
+    for (const Font* f : fonts.fonts)
+        FontRecord(out, *f, palette.Index(f->color));
+    WriteFormatRecords(out, numbers.custom);
+    WriteXfs(out, formats, fonts, numbers, palette);
+    WriteStyleAndPalette(out, palette);
+
+    const size_t sheetCount = std::max<size_t>(1, book.SheetCount());
+    const std::vector<size_t> offsetAt = WriteBoundSheets(out, book, sheetCount);
     {
         Bytes b;
         b.U16(1);

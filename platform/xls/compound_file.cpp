@@ -120,15 +120,27 @@ uint64_t CompoundFileWriter::FileSize() const {
     return uint64_t(Plan().totalSectors + 1) * kSectorSize;
 }
 
+namespace {
+
+// Zeros up to the next multiple of unit after `written` bytes.
+void Pad(const CompoundFileWriter::Sink& sink, uint64_t written, uint32_t unit) {
+    static const uint8_t kZeros[CompoundFileWriter::kSectorSize] = {};
+    uint32_t rest = static_cast<uint32_t>(written % unit);
+    if (rest) sink(kZeros, unit - rest);
+}
+
+} // namespace
+
 void CompoundFileWriter::Write(const Sink& sink) const {
     const Layout l = Plan();
-    static const uint8_t kZeros[kSectorSize] = {};
-    auto pad = [&](uint64_t written, uint32_t unit) {
-        uint32_t rest = static_cast<uint32_t>(written % unit);
-        if (rest) sink(kZeros, unit - rest);
-    };
+    WriteHeader(sink, l);
+    WriteStreams(sink, l);
+    WriteDirectory(sink, l);
+    WriteAllocationTable(sink, l);
+    WriteAllocationExtension(sink, l);
+}
 
-    // Header.
+void CompoundFileWriter::WriteHeader(const Sink& sink, const Layout& l) const {
     Bytes h;
     static const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     h.Raw(kSignature, 8);
@@ -151,7 +163,10 @@ void CompoundFileWriter::Write(const Sink& sink) const {
     for (uint32_t i = 0; i < kHeaderDifat; ++i)
         h.U32(i < l.fatSectors ? l.fatStart + i : kFreeSect);
     sink(h.Data().data(), h.Size());
+}
 
+void CompoundFileWriter::WriteStreams(const Sink& sink, const Layout& l) const {
+    auto pad = [&](uint64_t written, uint32_t unit) { Pad(sink, written, unit); };
     // Regular streams, each in consecutive sectors.
     for (size_t i = 0; i < streams_.size(); ++i) {
         if (l.mini[i] || streams_[i].data.empty()) continue;
@@ -181,7 +196,9 @@ void CompoundFileWriter::Write(const Sink& sink) const {
             mf.U32(kFreeSect);
         sink(mf.Data().data(), mf.Size());
     }
+}
 
+void CompoundFileWriter::WriteDirectory(const Sink& sink, const Layout& l) const {
     // Directory: the root entry, then one entry per stream; the root's child
     // is the middle of the sorted streams, each half hanging off it in turn.
     std::vector<size_t> order(streams_.size());
@@ -248,7 +265,9 @@ void CompoundFileWriter::Write(const Sink& sink) const {
         dir.Zeros(48);
     }
     sink(dir.Data().data(), dir.Size());
+}
 
+void CompoundFileWriter::WriteAllocationTable(const Sink& sink, const Layout& l) const {
     // Allocation table, written in chunks so a large file needs no second copy.
     Bytes fat;
     fat.Reserve(kSectorSize * 64);
@@ -277,7 +296,9 @@ void CompoundFileWriter::Write(const Sink& sink) const {
     for (uint64_t k = l.totalSectors; k < uint64_t(l.fatSectors) * kEntriesPerSector; ++k)
         fat.U32(kFreeSect);
     flush(true);
+}
 
+void CompoundFileWriter::WriteAllocationExtension(const Sink& sink, const Layout& l) const {
     // Extension sectors listing the allocation-table sectors past the 109th.
     Bytes difat;
     uint32_t listed = kHeaderDifat;

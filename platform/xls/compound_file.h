@@ -42,6 +42,14 @@ private:
     };
     struct Layout;
     Layout Plan() const;
+    // The parts of the document in the order Write writes them: the header, the streams (the
+    // mini stream and its allocation table after the regular ones), the directory, the
+    // allocation table and its extension sectors.
+    void WriteHeader(const Sink& sink, const Layout& l) const;
+    void WriteStreams(const Sink& sink, const Layout& l) const;
+    void WriteDirectory(const Sink& sink, const Layout& l) const;
+    void WriteAllocationTable(const Sink& sink, const Layout& l) const;
+    void WriteAllocationExtension(const Sink& sink, const Layout& l) const;
 
     std::vector<Stream> streams_;
     uint8_t rootClassId_[16] = {};

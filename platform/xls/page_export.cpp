@@ -291,12 +291,23 @@ public:
             sheet.SetRowHeight(r, heights[r]);
         SetUpPrinting(sheet, cols, heights, breaks);
 
-        // Boxes and backgrounds first: what they lend to each cell.
-        struct Decoration {
-            std::optional<Rgb> fill;
-            CellFormat frame; // only the borders are used
-        };
-        std::unordered_map<uint64_t, Decoration> deco;
+        const Decorations deco = Decorate(cols, rows);
+        const std::unordered_set<uint64_t> written = WriteTexts(sheet, book, cols, rows, deco);
+        LendToTheRest(sheet, book, deco, written);
+        PlacePictures(sheet, cols, rows);
+    }
+
+private:
+    // What a box or background lends to one cell.
+    struct Decoration {
+        std::optional<Rgb> fill;
+        CellFormat frame; // only the borders are used
+    };
+    using Decorations = std::unordered_map<uint64_t, Decoration>;
+
+    // Boxes and backgrounds first: what they lend to each cell.
+    Decorations Decorate(uint32_t cols, uint32_t rows) const {
+        Decorations deco;
         for (const Placed& p : placed_) {
             const PageItem& it = *p.item;
             if (IsPicture(it) || HasContent(it)) continue;
@@ -328,19 +339,26 @@ public:
                 }
             }
         }
-        auto withDeco = [&](CellFormat f, uint32_t r, uint32_t c) {
-            auto d = deco.find(Key(r, c));
-            if (d == deco.end()) return f;
-            if (!f.fill) f.fill = d->second.fill;
-            for (auto [mine, lent] : {std::pair{&f.left, &d->second.frame.left},
-                                      std::pair{&f.top, &d->second.frame.top},
-                                      std::pair{&f.right, &d->second.frame.right},
-                                      std::pair{&f.bottom, &d->second.frame.bottom}})
-                if (mine->style == LineStyle::None) *mine = *lent;
-            return f;
-        };
+        return deco;
+    }
 
-        // Texts and numbers.
+    static CellFormat WithDecoration(CellFormat f, const Decorations& deco, uint32_t r,
+                                     uint32_t c) {
+        auto d = deco.find(Key(r, c));
+        if (d == deco.end()) return f;
+        if (!f.fill) f.fill = d->second.fill;
+        for (auto [mine, lent] :
+             {std::pair{&f.left, &d->second.frame.left}, std::pair{&f.top, &d->second.frame.top},
+              std::pair{&f.right, &d->second.frame.right},
+              std::pair{&f.bottom, &d->second.frame.bottom}})
+            if (mine->style == LineStyle::None) *mine = *lent;
+        return f;
+    }
+
+    // Texts and numbers, each over the cells it spans (merged where no earlier merge stands);
+    // gives the cells given a format.
+    std::unordered_set<uint64_t> WriteTexts(Sheet& sheet, Workbook& book, uint32_t cols,
+                                            uint32_t rows, const Decorations& deco) const {
         std::unordered_set<uint64_t> merged;  // cells inside a merged range
         std::unordered_set<uint64_t> written; // cells given a format here
         for (const Placed& p : placed_) {
@@ -373,7 +391,7 @@ public:
 
             for (uint32_t r = s.r1; r < s.r2; ++r) {
                 for (uint32_t c = s.c1; c < s.c2; ++c) {
-                    CellFormat cf = withDeco(f, r, c);
+                    CellFormat cf = WithDecoration(f, deco, r, c);
                     uint32_t id = book.AddFormat(cf);
                     if (r == s.r1 && c == s.c1) {
                         if (numberFormat)
@@ -393,7 +411,12 @@ public:
             if (merge) sheet.Merge({s.r1, s.c1, s.r2 - 1, s.c2 - 1});
         }
 
-        // What boxes lend to cells no text took.
+        return written;
+    }
+
+    // What boxes lend to cells no text took.
+    static void LendToTheRest(Sheet& sheet, Workbook& book, const Decorations& deco,
+                              const std::unordered_set<uint64_t>& written) {
         for (const auto& [key, d] : deco) {
             if (written.count(key)) continue;
             CellFormat f = d.frame;
@@ -401,8 +424,10 @@ public:
             sheet.SetBlank(static_cast<uint32_t>(key >> 16), static_cast<uint32_t>(key & 0xFFFF),
                            book.AddFormat(f));
         }
+    }
 
-        // Pictures, at their exact place within the cells.
+    // Pictures, at their exact place within the cells.
+    void PlacePictures(Sheet& sheet, uint32_t cols, uint32_t rows) const {
         for (const Placed& p : placed_) {
             const PageItem& it = *p.item;
             // Only PNG can be stored; the engine converts other images.
@@ -429,7 +454,6 @@ public:
         }
     }
 
-private:
     static std::string Printed(const std::string& text) {
         std::string t;
         t.reserve(text.size());

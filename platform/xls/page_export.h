@@ -76,15 +76,11 @@ struct Page {
     std::vector<PageItem> items;
 };
 
+// The spreadsheet filter's settings, under the names the layouts give them, with their values
+// when the layouts set none.
 struct ExportSettings {
-    // Kept for the filter's settings; the workbook is always written through
-    // a temporary file in the target folder.
-    bool UseFileCache = true;
     // When on, `progress` is told after each page.
     bool ShowProgress = true;
-    // Asking before overwriting is the caller's (the preview's); the export
-    // itself always replaces the file.
-    bool OverwritePrompt = false;
     bool DataOnly = false;
     double RowHeightScale = 1.0;
     // Pages per sheet; 0 puts every page on one sheet, stacked.
@@ -93,9 +89,16 @@ struct ExportSettings {
     // Printing fits the sheet to one page wide.
     bool FitPages = false;
     bool Pictures = true;
-    // Kept for the filter's settings; laying out pages is fast enough on
-    // one thread.
+
+    // Settings this platform has no use for, kept as the layouts set them: the workbook is
+    // always written through a temporary file in the target folder (UseFileCache), asking
+    // before overwriting is the caller's, the preview's, and the export itself always replaces
+    // the file (OverwritePrompt), and laying out pages is fast enough on one thread
+    // (ParallelPages).
+    bool UseFileCache = true;
+    bool OverwritePrompt = false;
     int ParallelPages = 0;
+
     // Sheets are named "<SheetName><n>"; a single sheet gets the name alone
     // when one is given.
     std::string SheetName;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/paths.h"
+#include "tests/support/pg_env.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ std::string Output(const std::string& command) {
 
 std::string Bench(const std::string& flags) {
     return testing_support::BinDir() + "/bench-pg --benchmark_min_time=0.01 " + flags;
-}
-
-bool PgConfigured() {
-    const char* h = std::getenv("TARVEL_PG_HOST");
-    return h && *h;
 }
 
 // The real time of each reported row, by its name ("BM_.../sqlite_median").
@@ -60,7 +56,7 @@ TEST(BenchPg, RatioLineFromTheMediansWithEveryReporting) {
         R"(provider round trip, PostgreSQL over loopback / SQLite, medians: [0-9.]+x \(([0-9.]+) us / ([0-9.]+) us\))");
     for (const auto& c : cases) {
         const std::string out = Output(Bench(c.flags));
-        if (!PgConfigured()) {
+        if (!testing_support::PgConfigured()) {
             EXPECT_NE(out.find("PostgreSQL: no server configured (TARVEL_PG_HOST); its round "
                                "trip was not measured"),
                       std::string::npos)

@@ -6,11 +6,35 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/tarvelctl/Utarveldbgrid.h"
 #include "platform/tarvelproc/application.h"
-#include "survey/DNmRuvex.h"
 
 using data::FieldType;
 
 namespace {
+
+// A data module of its own, the way the survey's names its objects: two datasets and a data
+// source that is no dataset.
+class TDtmPrueba : public data::TComponentOwner {
+public:
+    TDtmPrueba() {
+        QryGnEmpre.Owner = this;
+        QryNmContr.Owner = this;
+    }
+    std::string ComponentName() const override { return Name; }
+    bool FindComponent(const std::string& name, data::TDataSet** dataset) const override {
+        for (data::TClientDataSet* q : {&QryGnEmpre, &QryNmContr})
+            if (q->Name == name) {
+                *dataset = q;
+                return true;
+            }
+        if (name != "DtsNmCarelDi") return false;
+        *dataset = nullptr;
+        return true;
+    }
+
+    std::string Name = "DtmPrueba";
+    mutable data::TClientDataSet QryGnEmpre{"QryGnEmpre"};
+    mutable data::TClientDataSet QryNmContr{"QryNmContr"};
+};
 
 TEST(NumeroColumna, FirstColumnOfTheFieldExactNameAndIndexErrorWhenNone) {
     data::TClientDataSet ds("CdsTmp");
@@ -30,7 +54,7 @@ TEST(NumeroColumna, FirstColumnOfTheFieldExactNameAndIndexErrorWhenNone) {
 
 TEST(BuscarDataset, OwnerWithoutUnderscoreGivesTheDatasetItself) {
     TDtmGnLibre lib;
-    TDtmNmRuvex dtm;
+    TDtmPrueba dtm;
     EXPECT_EQ(lib.BuscarDataset(dtm.QryGnEmpre), &dtm.QryGnEmpre);
     data::TClientDataSet loose("CdsSuelto");
     EXPECT_EQ(lib.BuscarDataset(loose), &loose);
@@ -39,10 +63,10 @@ TEST(BuscarDataset, OwnerWithoutUnderscoreGivesTheDatasetItself) {
 TEST(BuscarDataset, OwnerWithUnderscoreIsLookedUpThroughTheApplication) {
     TDtmGnLibre lib;
     auto& app = tarvelproc::Application();
-    TDtmNmRuvex* first = nullptr;
+    TDtmPrueba* first = nullptr;
     app.CreateForm(first);
     first->Name = "DtmNmRuvex_1";
-    TDtmNmRuvex other; // not the application's: its namesake is found there
+    TDtmPrueba other; // not the application's: its namesake is found there
     other.Name = "DtmNmRuvex_1";
     EXPECT_EQ(lib.BuscarDataset(other.QryNmContr), &first->QryNmContr);
     // A component of that name that is no dataset.

@@ -15,6 +15,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "tests/common/log_support.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/freezing_relay.h"
 
 using rtl::Variant;
@@ -25,7 +26,7 @@ namespace {
 class WriterDeadlineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::PgConfigured()) GTEST_SKIP() << "no PostgreSQL test server";
+        TARVEL_PG_ONLY();
         if (const char* v = std::getenv("TARVEL_PG_STATEMENT_TIMEOUT")) saved_ = v;
         ::setenv("TARVEL_PG_STATEMENT_TIMEOUT", "1", 1);
         db = testing_support::MakeSchemaTestDatabase(

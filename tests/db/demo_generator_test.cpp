@@ -2,6 +2,7 @@
 
 #include "db/demo_generator.h"
 #include "db/prng.h"
+#include "platform/rtl/exceptions.h"
 
 #include <cstdint>
 #include <string>
@@ -92,7 +93,7 @@ TEST(DemoGenerator, RejectsSizesAndYearsOutsideItsRange) {
         db::DemoOptions o;
         o.employees = c.employees;
         o.year = c.year;
-        EXPECT_THROW(db::DemoGenerator{o}, std::invalid_argument) << c.employees << " " << c.year;
+        EXPECT_THROW(db::DemoGenerator{o}, rtl::Exception) << c.employees << " " << c.year;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "db/schema.h"
 #include "db/sqlite_demo_writer.h"
 #include "platform/rtl/strutils.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 #include "tests/support/paths.h"
 
@@ -36,8 +37,7 @@ TEST(PgSchema, DerivedFromTheOneSchemaWithBinaryColumnsAsBytea) {
 class PgSchemaOnServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::PgConfigured())
-            GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)";
+        TARVEL_PG_ONLY();
         pg = std::make_unique<testing_support::PgTestDatabase>(std::vector<std::string>{});
         conn = PQconnectdbParams(Keys(), Values(), 0);
         ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);

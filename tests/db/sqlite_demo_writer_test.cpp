@@ -1,6 +1,7 @@
 #include "db/sqlite_demo_writer.h"
 
 #include "db/schema.h"
+#include "platform/rtl/exceptions.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -48,13 +49,12 @@ TEST_F(SqliteDemoWriterTest, InsertsEveryKindOfValue) {
 
 TEST_F(SqliteDemoWriterTest, RefusesNamesThatAreNoIdentifiersAndRowsOfTheWrongWidth) {
     db::SqliteDemoWriter w(db_);
-    EXPECT_THROW(w.BeginTable("gn_empre; drop table nm_contr", {"cod_empr"}),
-                 std::invalid_argument);
-    EXPECT_THROW(w.BeginTable("gn_empre", {"cod_empr) values (1); --"}), std::invalid_argument);
-    EXPECT_THROW(w.BeginTable("gn_empre", {}), std::invalid_argument);
-    EXPECT_THROW(w.AddRow({std::int64_t{1}}), std::logic_error); // outside a table
+    EXPECT_THROW(w.BeginTable("gn_empre; drop table nm_contr", {"cod_empr"}), rtl::EDatabaseError);
+    EXPECT_THROW(w.BeginTable("gn_empre", {"cod_empr) values (1); --"}), rtl::EDatabaseError);
+    EXPECT_THROW(w.BeginTable("gn_empre", {}), rtl::EDatabaseError);
+    EXPECT_THROW(w.AddRow({std::int64_t{1}}), rtl::EDatabaseError); // outside a table
     w.BeginTable("gn_empre", {"cod_empr", "nom_empr"});
-    EXPECT_THROW(w.AddRow({std::int64_t{1}}), std::invalid_argument);
+    EXPECT_THROW(w.AddRow({std::int64_t{1}}), rtl::EDatabaseError);
     w.AddRow({std::int64_t{1}, std::string("UNA")});
     // The database's own refusal carries its message.
     try {

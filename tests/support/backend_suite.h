@@ -7,9 +7,21 @@
 //
 //     class FigurasTest : public ::testing::TestWithParam<std::string> { ... };
 //     TARVEL_BACKEND_SUITE(FigurasTest);
+//
+// A case that only PostgreSQL has (its own server's behaviour, a login's rights) is a plain
+// test or fixture that starts with TARVEL_PG_ONLY(): without a test server it stands skipped,
+// saying why.
+//
+//     void SetUp() override { TARVEL_PG_ONLY(); ... }
 #include <gtest/gtest.h>
 
 #include "tests/support/backends.h"
+
+#define TARVEL_PG_ONLY()                                                                           \
+    do {                                                                                           \
+        if (!::testing_support::PgConfigured())                                                    \
+            GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)";                          \
+    } while (false)
 
 #define TARVEL_BACKEND_SUITE(Suite)                                                                \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                      \

@@ -18,6 +18,7 @@
 
 #include "platform/sql/backend.h"
 #include "platform/sql/pg_ddl.h"
+#include "tests/support/pg_env.h"
 #include "tests/support/testdb.h"
 
 namespace testing_support {
@@ -61,11 +62,6 @@ private:
     TempDb db_;
 };
 
-inline std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : fallback;
-}
-
 // The test server, from the environment; host empty when none is configured.
 inline sql::PgConnectInfo PgTestServer(const std::string& database = "postgres") {
     sql::PgConnectInfo info;
@@ -75,10 +71,6 @@ inline sql::PgConnectInfo PgTestServer(const std::string& database = "postgres")
     info.password = EnvOr("TARVEL_PG_PASSWORD", "");
     info.database = database;
     return info;
-}
-
-inline bool PgConfigured() {
-    return !PgTestServer().host.empty();
 }
 
 // A libpq connection of the test's own, for building and checking fixtures

@@ -314,7 +314,7 @@ TEST_F(EjecucionTest, AYearOrMonthThatDoesNotConvertFailsBeforeAnyCheck) {
         const char* anio;
         const char* meses;
         const char* mensaje;
-        bool anual; // steps 1 and 2 ran: the annual window is the new year's
+        bool anual; // the year converted: the annual window is the new year's
     };
     const Caso casos[] = {
         {0, "abc", "12", "'abc' is not a valid integer value", false},

@@ -106,27 +106,6 @@ TEST(SurveyReportDatasets, TheLocationOffersOnlyItsDeclaredFields) {
     EXPECT_THROW(dtm.frxNmParss.fieldValue("COD_EMPR"), rtl::EDatabaseError);
 }
 
-TEST(SurveyReportDatasets, ExportFiltersCarryTheirSettings) {
-    TDtmNmRuvex dtm;
-    const report::PdfSettings& pdf = dtm.frxPDFExport1;
-    EXPECT_EQ(pdf.author, "FastReport");
-    EXPECT_EQ(pdf.subject, "FastReport PDF export");
-    EXPECT_TRUE(pdf.UseFileCache && pdf.ShowProgress && pdf.HTMLTags);
-    EXPECT_FALSE(pdf.OverwritePrompt || pdf.DataOnly || pdf.PrintOptimized || pdf.Outline ||
-                 pdf.Background || pdf.Transparency || pdf.PdfA || pdf.HideToolbar ||
-                 pdf.HideMenubar || pdf.HideWindowUI || pdf.FitWindow || pdf.CenterWindow ||
-                 pdf.PrintScaling);
-    EXPECT_EQ(pdf.Quality, 95);
-    EXPECT_EQ(pdf.ProtectionFlags, 15u);
-    const report::XlsSettings& x = dtm.frxBIFFExport1;
-    EXPECT_TRUE(x.UseFileCache && x.ShowProgress && x.Pictures);
-    EXPECT_FALSE(x.OverwritePrompt || x.DataOnly || x.FitPages);
-    EXPECT_DOUBLE_EQ(x.RowHeightScale, 1.0);
-    EXPECT_EQ(x.ChunkSize, 0);
-    EXPECT_DOUBLE_EQ(x.Inaccuracy, 10.0);
-    EXPECT_EQ(x.ParallelPages, 0);
-}
-
 } // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/tarvelctl/Xdbqbe.h"
+#include "platform/tarvelctl/Xnotas.h"
 #include "platform/tarvelctl/Xpfield.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/radiogroup.h"
@@ -39,6 +40,10 @@ TEST_F(VentanaTest, CreationLeavesTheAnnualSurveyWithThisYearAndTheNextOne) {
     EXPECT_EQ(f->CmbBoxMes->count(), 12);
     EXPECT_EQ(f->RdGCausa->ItemIndex(), 0);
     EXPECT_TRUE(Mensajes().empty()) << Mensajes()[0].text;
+}
+
+TEST_F(VentanaTest, TheTitleStripCarriesTheFormsTitle) {
+    EXPECT_EQ(f->NotasTarvel->TituloForma(), QString("Informes DANE"));
 }
 
 TEST_F(VentanaTest, EveryControlStandsWhereTheFormDeclaresIt) {

@@ -196,7 +196,7 @@ TARVEL_BACKEND_SUITE(LogWriterTest);
 // A login that may write payroll tables (here the owner of the tables) is
 // no writer of the log: the database could not refuse its statements.
 TEST(PostgresLogWriter, RefusesALoginThatMayWriteOtherTables) {
-    if (!testing_support::PgConfigured()) GTEST_SKIP() << "no PostgreSQL test server";
+    TARVEL_PG_ONLY();
     testing_support::PgTestDatabase db(kDdl);
     try {
         sql::OpenPostgresWriter(testing_support::PgTestServer(db.name()), sql::LogTables());

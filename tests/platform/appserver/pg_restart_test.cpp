@@ -14,6 +14,7 @@
 #include "platform/data/query.h"
 #include "platform/data/remote.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 
 extern char** environ;
@@ -66,7 +67,8 @@ struct ServerBack {
 class PgServerStopped : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::PgConfigured() || EnvOr("TARVEL_PG_CTL_DATA", "").empty())
+        TARVEL_PG_ONLY();
+        if (EnvOr("TARVEL_PG_CTL_DATA", "").empty())
             GTEST_SKIP() << "no PostgreSQL test cluster to stop (TARVEL_PG_CTL_DATA)";
         db = std::make_unique<testing_support::PgTestDatabase>(std::vector<std::string>{
             "CREATE TABLE gn_empre (cod_empr SMALLINT PRIMARY KEY, nom_empr CHAR(80))",

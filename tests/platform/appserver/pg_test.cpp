@@ -13,12 +13,12 @@
 #include "platform/rtl/strutils.h"
 #include "platform/sql/pg_ddl.h"
 #include "platform/sql/server_address.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 
 using rtl::Variant;
 using sql::FieldType;
 using sql::PostgresDdl;
-using testing_support::PgConfigured;
 using testing_support::PgTestServer;
 
 namespace {
@@ -133,7 +133,7 @@ TEST(PostgresConnection, ServerThatDoesNotAnswerIsOneErrorWithoutThePassword) {
 class PgOnly : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PgConfigured()) GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)";
+        TARVEL_PG_ONLY();
         db = std::make_unique<testing_support::PgTestDatabase>(std::vector<std::string>{
             "CREATE TABLE gn_empre (cod_empr SMALLINT PRIMARY KEY, nom_empr CHAR(20), bmp_repo "
             "BLOB)",

@@ -4,6 +4,7 @@
 
 #include "platform/data/clientdataset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/variant.h"
 
 namespace {
 
@@ -77,6 +78,32 @@ TEST(ClientDataSetPacket, ReadsAnEmptyRowSetAndCharactersBeyondTheBasicPlane) {
     ds.LoadFromXml("<DATAPACKET><FIELD attrname=\"A\" fieldtype=\"string\"/><ROWDATA>"
                    "<ROW A=\"&#x1F600;&#233;\"/></ROWDATA></DATAPACKET>");
     EXPECT_EQ(ds.FieldByName("A").AsString(), "\xF0\x9F\x98\x80\xC3\xA9");
+}
+
+// Every field type the packet names is read back as the type it was written with; a blob keeps
+// every byte, also those XML text may not carry as they are.
+TEST(ClientDataSetPacket, EachFieldTypeSavedAndLoadedKeepsItsTypeAndABlobItsBytes) {
+    using data::FieldType;
+    const FieldType types[] = {FieldType::String,   FieldType::SmallInt, FieldType::Integer,
+                               FieldType::LargeInt, FieldType::Float,    FieldType::Date,
+                               FieldType::DateTime, FieldType::Boolean,  FieldType::Memo,
+                               FieldType::Blob};
+    TClientDataSet ds("CdsTipos");
+    for (size_t i = 0; i < std::size(types); ++i)
+        ds.AddField("F" + std::to_string(i), types[i]);
+    ds.CreateDataSet();
+    const std::string bytes("\x89PNG\r\n\x1A\n\0\xFF<&\"'\t", 15);
+    ds.Append();
+    ds.FieldByName("F9").SetValue(rtl::Variant(bytes));
+    ds.Post();
+
+    TClientDataSet back("CdsVuelta");
+    back.LoadFromXml(ds.SaveToXml());
+    ASSERT_EQ(back.FieldCount(), static_cast<int>(std::size(types)));
+    for (size_t i = 0; i < std::size(types); ++i)
+        EXPECT_EQ(back.Fields(static_cast<int>(i)).DataType(), types[i]) << "F" << i;
+    ASSERT_EQ(back.RecordCount(), 1);
+    EXPECT_EQ(back.FieldByName("F9").AsBytes(), bytes);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/appserver/connect.h"
 #include "platform/data/query.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 
 namespace {
@@ -12,8 +13,7 @@ namespace {
 class PgDirect : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::PgConfigured())
-            GTEST_SKIP() << "no PostgreSQL test server (TARVEL_PG_HOST)";
+        TARVEL_PG_ONLY();
         db = std::make_unique<testing_support::PgTestDatabase>(std::vector<std::string>{
             "CREATE TABLE gn_empre (cod_empr SMALLINT PRIMARY KEY, nom_empr CHAR(80))",
             "INSERT INTO gn_empre VALUES (1, 'Manufacturas Andinas')",

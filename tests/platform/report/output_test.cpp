@@ -10,6 +10,9 @@
 #include <climits>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/report/page_painter.h"
 #include "platform/report/pdf_exporter.h"
 #include "platform/report/png_exporter.h"
@@ -73,6 +76,19 @@ TEST_F(Outputs, PdfCarriesTheFilterSettingsMetadata) {
     unprepared.loadTemplate(":/report/sample/sample.xml");
     EXPECT_THROW(unprepared.exportTo("PDF", dir.filePath("none.pdf")), rtl::Exception);
     EXPECT_FALSE(QFile::exists(dir.filePath("none.pdf")));
+}
+
+TEST_F(Outputs, PdfTellsOfEachPageOnlyWhenTheFilterShowsProgress) {
+    using Calls = std::vector<std::pair<int, int>>;
+    for (const auto& [show, want] :
+         {std::pair{false, Calls{}}, std::pair{true, Calls{{1, 2}, {2, 2}}}}) {
+        PdfSettings s;
+        s.ShowProgress = show;
+        Calls calls;
+        PdfExporter(s).exportReport(rpt.prepared(), dir.filePath("progress.pdf"),
+                                    [&](int done, int count) { calls.emplace_back(done, count); });
+        EXPECT_EQ(calls, want) << "ShowProgress " << show;
+    }
 }
 
 TEST_F(Outputs, OnePngPerPage) {

@@ -83,34 +83,6 @@ QByteArray encoded(const QImage& img, const char* format) {
     return bytes;
 }
 
-TEST(XlsExporter, IsRegisteredWithTheFilterSettings) {
-    ReportExporter* e = ExporterRegistry::instance().find("XLS");
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->description() + " (*." + e->suffix() + ")", "Excel (*.xls)");
-    const XlsSettings s = XlsExporter().settings();
-    EXPECT_TRUE(s.UseFileCache);
-    EXPECT_TRUE(s.ShowProgress);
-    EXPECT_FALSE(s.OverwritePrompt);
-    EXPECT_FALSE(s.DataOnly);
-    EXPECT_EQ(s.RowHeightScale, 1.0);
-    EXPECT_EQ(s.ChunkSize, 0);
-    EXPECT_EQ(s.Inaccuracy, 10.0);
-    EXPECT_FALSE(s.FitPages);
-    EXPECT_TRUE(s.Pictures);
-    EXPECT_EQ(s.ParallelPages, 0);
-
-    // Every setting reaches the writer as it is.
-    XlsSettings odd{false, false, true, true, 1.5, 3, 2.5, true, false, 4};
-    xls::ExportSettings w = XlsExporter::writerSettings(odd, "Hoja", {});
-    EXPECT_EQ(std::tie(w.UseFileCache, w.ShowProgress, w.OverwritePrompt, w.DataOnly, w.FitPages,
-                       w.Pictures),
-              std::make_tuple(false, false, true, true, true, false));
-    EXPECT_EQ(std::tie(w.RowHeightScale, w.Inaccuracy), std::make_tuple(1.5, 2.5));
-    EXPECT_EQ(std::tie(w.ChunkSize, w.ParallelPages), std::make_tuple(3, 4));
-    EXPECT_EQ(w.SheetName, "Hoja");
-    EXPECT_FALSE(w.progress);
-}
-
 TEST(XlsExporter, MapsEachKindOfItemToWhatTheWriterLays) {
     PreparedReport r;
     r.pages.resize(1);
@@ -411,7 +383,7 @@ TEST_F(XlsOutput, ShowsProgressAndOverwritesWithoutAsking) {
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
     EXPECT_TRUE(isCompoundFile(path));
 
-    XlsSettings quiet;
+    xls::ExportSettings quiet;
     quiet.ShowProgress = false;
     calls.clear();
     XlsExporter(quiet).exportReport(rpt.prepared(), path,

@@ -14,6 +14,7 @@
 #include "platform/tarvelproc/application.h"
 #include "platform/tarvelproc/session.h"
 #include "platform/ui/controls.h"
+#include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
 
 using namespace tarvelproc;
@@ -76,7 +77,10 @@ TEST(ConnectSession, PostgresqlNamesServerAndDatabaseAndNeverThePassword) {
             EXPECT_EQ(m.find("clave-secreta"), std::string::npos) << m;
         }
     }
-    if (!testing_support::PgConfigured()) return; // the rest needs the test server
+}
+
+TEST(ConnectSession, PostgresqlOpensTheServersDatabaseReadOnly) {
+    TARVEL_PG_ONLY();
     testing_support::PgTestDatabase db(kEmpresas);
     auto pg = testing_support::PgTestServer(db.name());
     auto server = ConnectSession("postgresql", db.name(), pg.host + ":" + std::to_string(pg.port),

@@ -1,5 +1,5 @@
 // One QApplication for the whole test program, created before the first
-// test and destroyed after the last (linked into every GUI test).
+// test and destroyed after the last (the library tarvel_test_qt of every GUI test).
 #include <QApplication>
 #include <gtest/gtest.h>
 
