@@ -2,7 +2,6 @@
 // flag file and one GN_DLOGF row per flag, numbered by the per-company
 // counters of GN_CORMT that GenerarRMT hands out.
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -11,20 +10,14 @@
 #include "common/UGnLibreLimites.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/sqltext.h"
 
 using data::FieldType;
 using rtl::Variant;
 
 namespace {
-
-// Names that go into a statement's text: letters, digits and underscores.
-bool EsIdentificador(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-    return true;
-}
 
 void Parametro(data::SQuery& q, const char* nombre, FieldType tipo, const Variant& valor) {
     data::TParam& p = q.Params.ParamByName(nombre);
@@ -118,9 +111,9 @@ int32_t TDtmGnLibre::GenerarRMT(const Variant& pDataIn) {
     const int16_t empresa = static_cast<int16_t>(pDataIn[0].ToInt());
     const std::string tabla = pDataIn[1].ToString();
     const std::string columna = pDataIn[2].ToString();
-    if (!EsIdentificador(tabla))
+    if (!sql::IsIdentifier(tabla))
         throw rtl::Exception("GenerarRMT: nombre de tabla no válido: " + tabla);
-    if (!EsIdentificador(columna))
+    if (!sql::IsIdentifier(columna))
         throw rtl::Exception("GenerarRMT: nombre de columna no válido: " + columna);
     gnlibre::ValidarTexto("GenerarRMT: ", "GN_CORMT", "NOM_TABL", tabla);
 
@@ -147,43 +140,39 @@ int32_t TDtmGnLibre::GenerarRMT(const Variant& pDataIn) {
     // what it wrote, so that nobody gets the same number twice.
     sql::Backend& db = DBGnLibre.Backend();
     db.BeginExclusive("GN_CORMT");
-    try {
-        consultar({" SELECT RMT_MAXI  FROM GN_CORMT  WHERE (COD_EMPR = :P_COD_EMPR) AND  "
-                   "(UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) "},
-                  true);
-        q.Open();
-        const bool hayFila = !q.IsEmpty();
-        const Variant maxi = hayFila ? q.FieldByName("RMT_MAXI").Value() : Variant::Null();
-        q.Close();
-        int64_t numero;
-        if (maxi.IsClear()) {
-            numero = maximo() + 1;
-            if (hayFila) {
-                // A row without number stands for none: it goes, so that the
-                // insert below leaves one row per company and table.
-                consultar({" DELETE FROM GN_CORMT  WHERE (COD_EMPR = :P_COD_EMPR) AND  "
-                           "(UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) AND RMT_MAXI IS NULL "},
-                          true);
-                q.ExecSQL();
-            }
-            consultar({" INSERT INTO GN_CORMT  VALUES (:P_COD_EMPR, UPPER (:P_NOM_TABL), "
-                       ":P_RMT_MAXI) "},
+    rtl::UndoOnFailure rollback([&] { db.EndExclusive(false); });
+    consultar({" SELECT RMT_MAXI  FROM GN_CORMT  WHERE (COD_EMPR = :P_COD_EMPR) AND  "
+               "(UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) "},
+              true);
+    q.Open();
+    const bool hayFila = !q.IsEmpty();
+    const Variant maxi = hayFila ? q.FieldByName("RMT_MAXI").Value() : Variant::Null();
+    q.Close();
+    int64_t numero;
+    if (maxi.IsClear()) {
+        numero = maximo() + 1;
+        if (hayFila) {
+            // A row without number stands for none: it goes, so that the
+            // insert below leaves one row per company and table.
+            consultar({" DELETE FROM GN_CORMT  WHERE (COD_EMPR = :P_COD_EMPR) AND  "
+                       "(UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) AND RMT_MAXI IS NULL "},
                       true);
-        } else {
-            numero = std::max<int64_t>(maxi.ToInt64(), maximo()) + 1;
-            consultar({" UPDATE GN_CORMT SET RMT_MAXI = :P_RMT_MAXI  WHERE (COD_EMPR = "
-                       ":P_COD_EMPR) AND  (UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) "},
-                      true);
+            q.ExecSQL();
         }
-        if (numero > INT32_MAX)
-            throw rtl::Exception("GenerarRMT: el consecutivo de " + tabla +
-                                 " supera el máximo de un entero");
-        Parametro(q, "P_RMT_MAXI", FieldType::Integer, Variant(static_cast<int32_t>(numero)));
-        q.ExecSQL();
-        db.EndExclusive(true);
-        return static_cast<int32_t>(numero);
-    } catch (...) {
-        db.EndExclusive(false);
-        throw;
+        consultar({" INSERT INTO GN_CORMT  VALUES (:P_COD_EMPR, UPPER (:P_NOM_TABL), "
+                   ":P_RMT_MAXI) "},
+                  true);
+    } else {
+        numero = std::max<int64_t>(maxi.ToInt64(), maximo()) + 1;
+        consultar({" UPDATE GN_CORMT SET RMT_MAXI = :P_RMT_MAXI  WHERE (COD_EMPR = "
+                   ":P_COD_EMPR) AND  (UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) "},
+                  true);
     }
+    if (numero > INT32_MAX)
+        throw rtl::Exception("GenerarRMT: el consecutivo de " + tabla +
+                             " supera el máximo de un entero");
+    Parametro(q, "P_RMT_MAXI", FieldType::Integer, Variant(static_cast<int32_t>(numero)));
+    q.ExecSQL();
+    db.EndExclusive(true);
+    return static_cast<int32_t>(numero);
 }

@@ -11,6 +11,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
 
@@ -157,19 +158,15 @@ void TDtmGnLibre::InicLog(const std::string& pStNomProg, int16_t pSmCodigoEmpres
     if (rtl::Trim(gStCodProg).empty()) gStCodProg = SinExe(ArchivoEjecutable());
 
     bool encontrado = false;
-    try {
-        if (!rtl::Trim(gStCodProg).empty()) {
-            QryGnProgr.Close();
-            QryGnProgr.Params.ParamByName("PSTCODPROG").SetAsString(gStCodProg);
-            QryGnProgr.Open();
-            if (!QryGnProgr.IsEmpty()) {
-                gStCodProg = rtl::Trim(QryGnProgr.FieldByName("COD_PROG").AsString());
-                encontrado = true;
-            }
-        }
-    } catch (...) {
+    if (!rtl::Trim(gStCodProg).empty()) {
+        rtl::UndoOnFailure cerrar([&] { QryGnProgr.Close(); });
         QryGnProgr.Close();
-        throw;
+        QryGnProgr.Params.ParamByName("PSTCODPROG").SetAsString(gStCodProg);
+        QryGnProgr.Open();
+        if (!QryGnProgr.IsEmpty()) {
+            gStCodProg = rtl::Trim(QryGnProgr.FieldByName("COD_PROG").AsString());
+            encontrado = true;
+        }
     }
     QryGnProgr.Close();
     if (!encontrado) throw rtl::Exception(kProgramaNoEncontrado);
@@ -288,7 +285,13 @@ void TDtmGnLibre::GrabarMensaje(const std::string& pStTexto, bool pBoCortar) {
     };
 
     if (gBoCacheLogErrores) {
-        try {
+        {
+            // A failed message leaves no half-filled row in the cache.
+            rtl::UndoOnFailure deshacer([&] {
+                if (QryInsGnDlogeCache.State() == data::DataSetState::Insert)
+                    QryInsGnDlogeCache.Cancel();
+                nocountOn();
+            });
             data::TADQuery& q = QryInsGnDlogeCache;
             if (!q.Active()) q.Open();
             q.Append();
@@ -305,20 +308,13 @@ void TDtmGnLibre::GrabarMensaje(const std::string& pStTexto, bool pBoCortar) {
             q.FieldByName("TXT_ERRO").SetAsString(texto);
             q.Post();
             if (q.ChangeCount() >= kLoteCache) AplicarLogCache();
-        } catch (...) {
-            if (QryInsGnDlogeCache.State() == data::DataSetState::Insert)
-                QryInsGnDlogeCache.Cancel();
-            try {
-                nocountOn();
-            } catch (...) {
-            }
-            throw;
         }
         nocountOn();
         return;
     }
 
-    try {
+    {
+        rtl::UndoOnFailure nocount([&] { nocountOn(); });
         if (mssql) gDbLog->ExecSQL("SET NOCOUNT OFF");
         try {
             const std::string usua = rtl::UpperCase(rtl::Trim(gStCodUsua));
@@ -362,12 +358,6 @@ void TDtmGnLibre::GrabarMensaje(const std::string& pStTexto, bool pBoCortar) {
             e.SetMessage("Error GrabarLog: " + e.Message());
             throw;
         }
-    } catch (...) {
-        try {
-            nocountOn();
-        } catch (...) {
-        }
-        throw;
     }
     nocountOn();
 }

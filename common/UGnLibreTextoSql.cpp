@@ -1,19 +1,15 @@
 // SQL text of the general library: words of a phrase, the WHERE clause of a
 // remote dataset's statement, and the ordering of a query.
-#include <cctype>
 
 #include "common/UGnLibre.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/sql/sqltext.h"
 
 namespace {
 
 bool EsBlanco(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool EsNombre(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
 // An ordering list: items split by commas, each a column name (optionally
@@ -28,7 +24,7 @@ bool EsListaDeOrden(const std::string& s) {
     };
     const auto palabra = [&] {
         size_t ini = i;
-        while (i < n && EsNombre(s[i]))
+        while (i < n && sql::IsNameChar(s[i]))
             ++i;
         return s.substr(ini, i - ini);
     };
@@ -42,7 +38,7 @@ bool EsListaDeOrden(const std::string& s) {
         }
         size_t antes = i;
         saltarBlancos();
-        if (i < n && EsNombre(s[i])) {
+        if (i < n && sql::IsNameChar(s[i])) {
             if (i == antes) return false;
             std::string dir = rtl::UpperCase(palabra());
             if (dir != "ASC" && dir != "DESC") return false;

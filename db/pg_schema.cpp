@@ -2,12 +2,14 @@
 
 #include <libpq-fe.h>
 
-#include <cctype>
+#include <stdexcept>
 
 #include "db/schema.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/guard.h"
+#include "platform/rtl/strutils.h"
 #include "platform/sql/pg_ddl.h"
+#include "platform/sql/sqltext.h"
 
 namespace db {
 
@@ -21,33 +23,24 @@ const std::string& PostgresSchemaSql() {
 }
 
 std::vector<std::string> SchemaTables() {
-    // Comments first, so that a "CREATE TABLE" inside one does not count.
-    std::string sql;
+    // The words of the schema, read past comments and literals, so that a
+    // "CREATE TABLE" inside one does not count.
     const std::string& s = SchemaSql();
-    for (size_t i = 0; i < s.size();) {
-        if (s.compare(i, 2, "--") == 0) {
-            while (i < s.size() && s[i] != '\n')
-                ++i;
-        } else {
-            sql += static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
-            ++i;
-        }
-    }
+    std::vector<std::string> words;
+    sql::SqlTokens tokens(s, sql::SqlDialect::Sqlite);
+    for (sql::SqlToken t; tokens.Next(t);)
+        if (t.kind == sql::TokenKind::Word)
+            words.push_back(rtl::LowerCase(s.substr(t.begin, t.end - t.begin)));
+        else if (t.kind != sql::TokenKind::Blank && t.kind != sql::TokenKind::Comment)
+            words.emplace_back();
     std::vector<std::string> tables;
-    const std::string key = "CREATE TABLE ";
-    for (size_t p = sql.find(key); p != std::string::npos; p = sql.find(key, p + 1)) {
-        size_t b = p + key.size();
-        while (b < sql.size() && sql[b] == ' ')
-            ++b;
-        if (sql.compare(b, 14, "IF NOT EXISTS ") == 0) b += 14;
-        size_t e = b;
-        while (e < sql.size() &&
-               (std::isalnum(static_cast<unsigned char>(sql[e])) || sql[e] == '_'))
-            ++e;
-        std::string name = sql.substr(b, e - b);
-        for (auto& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!name.empty()) tables.push_back(name);
+    for (size_t i = 0; i + 2 < words.size(); ++i) {
+        if (words[i] != "create" || words[i + 1] != "table") continue;
+        size_t n = i + 2;
+        if (n + 3 < words.size() && words[n] == "if" && words[n + 1] == "not" &&
+            words[n + 2] == "exists")
+            n += 3;
+        if (sql::IsIdentifier(words[n])) tables.push_back(words[n]);
     }
     return tables;
 }

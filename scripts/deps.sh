@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
-PKGS=(cmake ninja-build g++ pkg-config libsqlite3-dev sqlite3 libpq-dev libgtest-dev libgmock-dev
+PKGS=(cmake ninja-build g++ pkg-config libsqlite3-dev sqlite3 libpq-dev libpg-query-dev libgtest-dev libgmock-dev
       libbenchmark-dev qt6-base-dev libgl-dev fonts-liberation2 poppler-utils python3
       python3-xlrd libreoffice-calc-nogui)
 PKGS+=(${TARVEL_EXTRA_PKGS:-})

@@ -71,6 +71,7 @@ CONF
   echo "export TARVEL_PG_PORT=$port"
   echo "export TARVEL_PG_USER=$TEST_ROLE"
   echo "export TARVEL_PG_LOG_USER=$LOG_ROLE"
+  echo "export TARVEL_PG_SUPERUSER=postgres"
   echo "export TARVEL_PG_CTL_DATA=$data"
   echo "export TARVEL_PG_BIN=$bin"
   if [ "$(id -u)" -eq 0 ]; then echo "export TARVEL_PG_CTL_USER=$PG_USER"; fi

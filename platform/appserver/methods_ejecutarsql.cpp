@@ -18,7 +18,11 @@ Variant EjecutarSQL(AppServer& server, std::vector<Variant>& args) {
             throw rtl::EDatabaseError("EjecutarSQL: the first argument must be an array whose "
                                       "first element is the statement");
         const std::string texto = datos[0].ToString();
-        const std::vector<std::string> names = sql::ParamNames(texto);
+        // The values follow the markers in the order the writer's own
+        // database reads them.
+        sql::Backend& writer = server.Writer();
+        const std::vector<std::string> names =
+            sql::ParamNames(texto, sql::DialectOfDriver(writer.DriverId()));
         if (names.size() > datos.Count() - 1)
             throw rtl::EDatabaseError("EjecutarSQL: the statement has " +
                                       std::to_string(names.size()) + " parameters and " +
@@ -26,7 +30,7 @@ Variant EjecutarSQL(AppServer& server, std::vector<Variant>& args) {
         std::vector<sql::BoundParam> params;
         for (size_t i = 0; i < names.size(); ++i)
             params.push_back({names[i], sql::FieldType::Unknown, datos[i + 1]});
-        server.Writer().Execute(texto, params);
+        writer.Execute(texto, params);
     } catch (const rtl::Exception& e) {
         args[2] = Variant(e.Message());
         return Variant(int32_t{1});

@@ -1,6 +1,7 @@
 #include "platform/data/cachedquery.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
 
@@ -39,6 +40,7 @@ int TADQuery::ApplyUpdates(int maxErrors) {
     sql::Backend& db = Connection->Backend();
     db.BeginExclusive(UpdateTableName);
     try {
+        rtl::UndoOnFailure rollback([&] { db.EndExclusive(false); });
         for (int recNo = 1; recNo <= rows; ++recNo)
             insert(recNo);
         db.EndExclusive(true);
@@ -46,10 +48,6 @@ int TADQuery::ApplyUpdates(int maxErrors) {
         return 0;
     } catch (const rtl::Exception& e) {
         lastError_ = e.Message();
-        db.EndExclusive(false);
-    } catch (...) {
-        db.EndExclusive(false);
-        throw;
     }
 
     // A row was refused: row by row, so that only the refused rows stay.

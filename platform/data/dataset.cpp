@@ -10,6 +10,7 @@
 #include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
+#include "platform/sql/sqltext.h"
 
 namespace data {
 
@@ -54,7 +55,7 @@ struct FilterParser {
     std::string Name() {
         Blank();
         size_t b = i;
-        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_'))
+        while (i < s.size() && sql::IsNameChar(s[i]))
             ++i;
         if (b == i) Fail("field name expected");
         return s.substr(b, i - b);

@@ -10,6 +10,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 
 namespace report {
@@ -67,12 +68,8 @@ public:
         if (!d) throw rtl::Exception("unknown variable '" + name + "'");
         rtl::Variant v = d->initial;
         if (b_.getValue) {
-            try {
-                b_.getValue(name, v);
-            } catch (...) {
-                foreign_ = true;
-                throw;
-            }
+            rtl::UndoOnFailure foreign([this] { foreign_ = true; });
+            b_.getValue(name, v);
         }
         return v;
     }

@@ -7,7 +7,8 @@
 namespace rtl {
 
 // Runs `undo` when the scope it stands in is left by an exception; a scope that ends normally
-// keeps what it did. The undo must not throw (it runs while the exception unwinds).
+// keeps what it did. The undo runs while the exception unwinds: a failure of its own gives way
+// to the one that made it run (a rollback that fails after a failed insert reports the insert).
 //
 //     if (own) Exec(connection, "BEGIN");
 //     rtl::UndoOnFailure rollback([&] { if (own) Exec(connection, "ROLLBACK"); });
@@ -16,7 +17,11 @@ public:
     explicit UndoOnFailure(Undo undo)
         : undo_(std::move(undo)), unwinding_(std::uncaught_exceptions()) {}
     ~UndoOnFailure() {
-        if (std::uncaught_exceptions() > unwinding_) undo_();
+        if (std::uncaught_exceptions() <= unwinding_) return;
+        try {
+            undo_();
+        } catch (...) {
+        }
     }
     UndoOnFailure(const UndoOnFailure&) = delete;
     UndoOnFailure& operator=(const UndoOnFailure&) = delete;

@@ -54,6 +54,10 @@ public:
     virtual void EndExclusive(bool commit) = 0;
 };
 
+// What every backend answers to a statement that writes on a read-only connection.
+inline constexpr const char* kReadOnlyRefusal =
+    "The connection is read-only: statements that write are refused";
+
 // The suite's log and counter tables: the only tables that the general
 // library's own connection and the server's EjecutarSQL may write.
 inline const std::vector<std::string>& LogTables() {
@@ -106,8 +110,12 @@ std::unique_ptr<Backend> OpenPostgres(const PgConnectInfo& info, bool readOnly);
 // superuser, to be a member of no other role, to own no table and to hold no
 // insert, update, delete or truncate right on any table but the given ones;
 // a login that fails the check is refused with an EDatabaseError naming what
-// it may do. Statements that change the session (SET ROLE, transactions)
-// are refused as on a read-only connection.
+// it may do. Besides, each statement text is read with PostgreSQL's own
+// grammar before it is sent: only one INSERT, UPDATE or DELETE of the given
+// tables, or one SELECT, using only the functions the library's own
+// statements use, reaches the server; anything else (a change of the session
+// or of the login, a temporary object, a function with effects) is refused
+// with "Statement refused: " and what was refused, and nothing runs.
 std::unique_ptr<Backend> OpenPostgresWriter(const PgConnectInfo& info,
                                             const std::vector<std::string>& writableTables);
 

@@ -1,14 +1,18 @@
 // PostgreSQL backend through libpq: the read-only connection of the
 // application server's providers and the writing connection of the general
 // library's log. The value codec is in pg_values, the statement cache in
-// pg_statement, the connection and its waiting in pg_connection.
+// pg_statement, the connection and its waiting in pg_connection, what the
+// guards make of a statement text (PostgreSQL's own grammar) in pg_parse.
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
 #include "platform/sql/pg_connection.h"
+#include "platform/sql/pg_ddl.h"
+#include "platform/sql/pg_parse.h"
 #include "platform/sql/pg_statement.h"
 #include "platform/sql/pg_values.h"
 #include "platform/sql/sqltext.h"
@@ -20,9 +24,6 @@ using rtl::EDatabaseError;
 namespace {
 
 using pg::PgResult;
-
-const char* const kReadOnlyRefusal =
-    "The connection is read-only: statements that write are refused";
 
 class PgBackend : public Backend {
 public:
@@ -62,12 +63,8 @@ public:
         // SHARE ROW EXCLUSIVE conflicts with itself and with every write, not
         // with reading: a second unit on the table waits here until the first
         // commits, and then reads what it wrote.
-        try {
-            conn_.Command("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
-        } catch (...) {
-            EndExclusive(false);
-            throw;
-        }
+        rtl::UndoOnFailure rollback([this] { EndExclusive(false); });
+        conn_.Command("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
     }
 
     void EndExclusive(bool commit) override {
@@ -113,28 +110,40 @@ private:
                                  "r.oid = m.roleid WHERE m.member = (SELECT oid FROM pg_roles "
                                  "WHERE rolname = current_user) LIMIT 1");
         if (!role.empty()) throw EDatabaseError(who + " is a member of role " + role + need);
+        // The temporary schemas of the login's other sessions hold tables it
+        // owns, but no statement of this session can reach them.
+        const std::string schemas =
+            "n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE "
+            "'pg_toast%' AND (n.nspname NOT LIKE 'pg\\_temp\\_%' OR n.oid = "
+            "pg_my_temp_schema())";
         std::string table = first(
             "SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
-            "c.relnamespace WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname NOT IN "
-            "('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg_toast%' AND "
-            "(lower(c.relname) NOT IN (" +
-            allowed +
+            "c.relnamespace WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND " +
+            schemas + " AND (lower(c.relname) NOT IN (" + allowed +
             ") OR n.nspname <> current_schema()) AND (pg_has_role(c.relowner, 'USAGE') OR "
             "has_any_column_privilege(c.oid, 'INSERT') OR has_any_column_privilege(c.oid, "
             "'UPDATE') OR has_table_privilege(c.oid, 'DELETE') OR has_table_privilege(c.oid, "
             "'TRUNCATE')) ORDER BY 1 LIMIT 1");
         if (!table.empty()) throw EDatabaseError(who + " may write table " + table + need);
+        // A sequence it may advance (nextval, setval) is state outside the log
+        // tables too, unless it is one of theirs: owned by one of their columns
+        // or named by one of their columns' defaults.
+        std::string sequence = first(
+            "SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
+            "c.relnamespace WHERE c.relkind = 'S' AND " +
+            schemas +
+            " AND (pg_has_role(c.relowner, 'USAGE') OR has_sequence_privilege(c.oid, 'USAGE') "
+            "OR has_sequence_privilege(c.oid, 'UPDATE')) AND c.oid NOT IN (" +
+            PostgresSequencesOf(writable_) + ") ORDER BY 1 LIMIT 1");
+        if (!sequence.empty()) throw EDatabaseError(who + " may use sequence " + sequence + need);
+        schema_ = first("SELECT current_schema()");
     }
 
     // Opens the session anew from the settings kept since the first connection.
     void Connect() {
         conn_.Open();
-        try {
-            AfterConnect();
-        } catch (...) {
-            conn_.Drop();
-            throw;
-        }
+        rtl::UndoOnFailure drop([this] { conn_.Drop(); });
+        AfterConnect();
     }
 
     void AfterConnect() {
@@ -153,14 +162,15 @@ private:
         if (!conn_.Usable()) Connect();
     }
 
-    // Refuses, once per text, what may not reach this connection.
+    // Refuses, once per text, what may not reach this connection, from the
+    // statement's parse tree. The writer's own BEGIN, LOCK, COMMIT and
+    // ROLLBACK (BeginExclusive, EndExclusive, GuardSession) go to the
+    // connection directly and never through here.
     void Check(const std::string& sql) const {
-        if (HasSeveralStatements(sql))
-            throw EDatabaseError("Only one statement may be sent at a time");
-        if (readOnly_ && pg::ChangesSession(sql)) throw EDatabaseError(kReadOnlyRefusal);
-        if (restricted_ && pg::ChangesSession(sql))
-            throw EDatabaseError("Statement refused: this connection runs no statement that "
-                                 "changes its session or transaction");
+        const pg::Guard guard = restricted_ ? pg::Guard::Writer
+                                : readOnly_ ? pg::Guard::ReadOnly
+                                            : pg::Guard::OneStatement;
+        pg::CheckStatement(sql, guard, writable_, schema_);
     }
 
     PgResult Run(const std::string& sql, const std::vector<BoundParam>& params) {
@@ -216,6 +226,7 @@ private:
     bool readOnly_;
     bool restricted_;
     std::vector<std::string> writable_; // lower-cased
+    std::string schema_;                // the writer's own schema, where its tables are
     bool inUnit_ = false;
     pg::PgConnection conn_;
     pg::PgStatements statements_;

@@ -1,65 +1,18 @@
 #include "platform/sql/pg_statement.h"
 
-#include <cctype>
-
-#include "platform/rtl/strutils.h"
-
 namespace sql::pg {
-
-namespace {
-
-// The first keyword of a statement, upper-cased, after blanks, comments and
-// opening parentheses.
-std::string FirstKeyword(const std::string& sql) {
-    size_t i = 0, n = sql.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(sql[i]);
-        if (c <= ' ' || c == '(') {
-            ++i;
-        } else if (sql.compare(i, 2, "--") == 0) {
-            while (i < n && sql[i] != '\n')
-                ++i;
-        } else if (sql.compare(i, 2, "/*") == 0) {
-            size_t e = sql.find("*/", i + 2);
-            i = e == std::string::npos ? n : e + 2;
-        } else {
-            break;
-        }
-    }
-    size_t b = i;
-    while (i < n && (std::isalpha(static_cast<unsigned char>(sql[i])) || sql[i] == '_'))
-        ++i;
-    return rtl::UpperCase(sql.substr(b, i - b));
-}
-
-} // namespace
-
-// A provider's connection is shared by every later request, so none of these
-// may reach it.
-bool ChangesSession(const std::string& sql) {
-    static const char* const kinds[] = {
-        "SET",        "RESET",   "BEGIN",     "START",    "COMMIT",  "END",
-        "ROLLBACK",   "ABORT",   "SAVEPOINT", "RELEASE",  "PREPARE", "EXECUTE",
-        "DEALLOCATE", "DISCARD", "LISTEN",    "UNLISTEN", "NOTIFY",  "LOAD",
-        "DO",         "CALL",    "COPY",      "LOCK",
-    };
-    const std::string keyword = FirstKeyword(sql);
-    for (const char* k : kinds)
-        if (keyword == k) return true;
-    return false;
-}
 
 PgStatement& PgStatements::Find(const std::string& sql,
                                 const std::function<void(const std::string&)>& check) {
     auto it = statements_.find(sql);
     if (it != statements_.end()) return it->second;
-    check(sql);
+    PgStatement st;
+    st.ps = ParseNamedParams(sql, PlaceholderStyle::Dollar);
+    check(st.ps.sql);
     if (statements_.size() >= 256) {
         statements_.clear();
         if (conn_.Usable()) PQclear(conn_.Exec("DEALLOCATE ALL"));
     }
-    PgStatement st;
-    st.ps = ParseNamedParams(sql, PlaceholderStyle::Dollar);
     return statements_.emplace(sql, std::move(st)).first->second;
 }
 

@@ -27,8 +27,9 @@ class PgStatements {
 public:
     explicit PgStatements(PgConnection& conn) : conn_(conn) {}
 
-    // The statement of a text, parsed once; check runs once, on a text not seen before, and
-    // refuses it by throwing.
+    // The statement of a text, parsed once: check runs once, on a text not seen before (with
+    // its markers already replaced, as the server receives it), and refuses it by throwing;
+    // a repeated text costs no new parse.
     PgStatement& Find(const std::string& sql, const std::function<void(const std::string&)>& check);
     // Runs the statement with its values: prepared where it can be, else with the types the
     // values suggest. The result as the server gave it (errors included).
@@ -42,9 +43,5 @@ private:
     std::unordered_map<std::string, PgStatement> statements_;
     uint64_t prepared_ = 0;
 };
-
-// Whether a statement, by its first keyword, does not read tables but changes
-// the state of the session (its transaction, its settings) or runs code.
-bool ChangesSession(const std::string& sql);
 
 } // namespace sql::pg

@@ -14,6 +14,7 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/sql/backend.h"
 #include "platform/sql/datetext.h"
@@ -274,7 +275,7 @@ public:
     }
 
     void BeginExclusive(const std::string&) override {
-        if (readOnly_) throw EDatabaseError(kReadOnly);
+        if (readOnly_) throw EDatabaseError(kReadOnlyRefusal);
         // IMMEDIATE takes the file's write lock at once: a second writer
         // waits here (busy handler) instead of failing at its first write
         // after both have read the same counter.
@@ -287,9 +288,6 @@ public:
     }
 
 private:
-    static constexpr const char* kReadOnly =
-        "The connection is read-only: statements that write are refused";
-
     // How long a statement waits for a lock that another connection holds
     // before it fails with "database is locked". With the write-ahead log
     // only writers wait for each other, each for the others' short
@@ -345,14 +343,8 @@ private:
     // The connection's own statements (its transactions) pass the
     // authorizer; statements that arrive from outside never do.
     template <class Fn> void Internal(Fn fn) {
-        internal_ = true;
-        try {
-            fn();
-        } catch (...) {
-            internal_ = false;
-            throw;
-        }
-        internal_ = false;
+        rtl::ScopedValue<bool> internal(internal_, true);
+        fn();
     }
 
     // The authorizer of a writer connection: called for every action of a
@@ -410,8 +402,6 @@ private:
             sqlite3_clear_bindings(it->second.stmt);
             return it->second;
         }
-        if (HasSeveralStatements(sql))
-            throw EDatabaseError("Only one statement may be sent at a time");
         ParsedStatement ps = ParseNamedParams(sql, PlaceholderStyle::Question);
         Prepared p;
         const char* tail = nullptr;
@@ -428,9 +418,13 @@ private:
             throw EDatabaseError(sqlite3_errmsg(db_));
         }
         if (!p.stmt) throw EDatabaseError("Empty statement");
+        if (!OnlyBlanksAfter(tail)) {
+            sqlite3_finalize(p.stmt);
+            throw EDatabaseError("Only one statement may be sent at a time");
+        }
         if (readOnly_ && !sqlite3_stmt_readonly(p.stmt)) {
             sqlite3_finalize(p.stmt);
-            throw EDatabaseError(kReadOnly);
+            throw EDatabaseError(kReadOnlyRefusal);
         }
         p.names = std::move(ps.names);
         if (cache_.size() >= 256) {
@@ -439,6 +433,17 @@ private:
             cache_.clear();
         }
         return cache_.emplace(sql, std::move(p)).first->second;
+    }
+
+    // Whether SQLite itself finds nothing but blanks and comments in the rest
+    // of a text after its first statement (the tail of sqlite3_prepare_v2):
+    // a second statement, or anything it cannot read, refuses the whole text.
+    bool OnlyBlanksAfter(const char* tail) {
+        if (!tail || !*tail) return true;
+        sqlite3_stmt* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, tail, -1, &next, nullptr);
+        sqlite3_finalize(next);
+        return rc == SQLITE_OK && next == nullptr;
     }
 
     void Bind(Prepared& p, const std::vector<BoundParam>& params) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/support/backend_suite.h"
 #include "tests/support/backends.h"
+#include "tests/support/log_tables.h"
 
 using appserver::AppServer;
 using rtl::Variant;
@@ -16,7 +17,7 @@ using testing_support::TestDatabase;
 
 namespace {
 
-const std::vector<std::string> kDdl = {
+const std::vector<std::string> kPayrollDdl = {
     "CREATE TABLE nm_contr (cod_empr SMALLINT NOT NULL, cod_empl NUMERIC(15,0) NOT NULL, "
     "nro_cont CHAR(12) NOT NULL, tip_cont CHAR(1), fec_ingr TIMESTAMP, "
     "PRIMARY KEY (cod_empr, cod_empl, nro_cont))",
@@ -25,13 +26,15 @@ const std::vector<std::string> kDdl = {
     "CREATE TABLE nm_acumu (cod_empr SMALLINT NOT NULL, cod_empl NUMERIC(15,0) NOT NULL, "
     "cod_conc INTEGER NOT NULL, val_acum NUMERIC(18,2))",
     "INSERT INTO nm_acumu VALUES (1, 10, 5, 1500000.5)",
-    "CREATE TABLE gn_dloge (COD_EMPR SMALLINT NOT NULL, RMT_LOGP INTEGER NOT NULL, TXT_ERRO TEXT)",
-    "CREATE TABLE gn_logpr (COD_EMPR SMALLINT NOT NULL, RMT_LOGP INTEGER NOT NULL)",
-    "CREATE TABLE gn_rgpro (COD_EMPR SMALLINT NOT NULL, RMT_IPRO INTEGER NOT NULL)",
-    "CREATE TABLE gn_dlogf (COD_EMPR SMALLINT NOT NULL, RMT_FLAG INTEGER NOT NULL)",
-    "CREATE TABLE gn_cormt (COD_EMPR INTEGER NOT NULL, NOM_TABL VARCHAR(30) NOT NULL, "
-    "RMT_MAXI INTEGER)",
 };
+
+// The payroll tables above and the log tables.
+const std::vector<std::string> kDdl = [] {
+    std::vector<std::string> ddl = kPayrollDdl;
+    for (const auto& s : testing_support::SmallLogTablesDdl())
+        ddl.push_back(s);
+    return ddl;
+}();
 
 // Every row of a payroll table as text, to show it unchanged to the byte.
 std::string Dump(Backend& db, const std::string& sql) {
@@ -204,6 +207,67 @@ TEST(PostgresLogWriter, RefusesALoginThatMayWriteOtherTables) {
     } catch (const rtl::EDatabaseError& e) {
         EXPECT_NE(e.Message().find("may write table public.nm_acumu"), std::string::npos)
             << e.Message();
+    }
+}
+
+} // namespace
+
+namespace {
+
+sql::PgConnectInfo LogLogin(const std::string& database) {
+    sql::PgConnectInfo info = testing_support::PgTestServer(database);
+    info.user = testing_support::EnvOr("TARVEL_PG_LOG_USER", "");
+    info.password = testing_support::EnvOr("TARVEL_PG_LOG_PASSWORD", "");
+    return info;
+}
+
+// Another session of the writer's own login holds a temporary table: that
+// table lives in the other session's temporary schema, which no statement of
+// the writer's session can reach, so it does not make the login a writer of
+// other tables.
+TEST(PostgresLogWriter, AcceptsALoginWhoseOtherSessionHoldsATemporaryTable) {
+    if (!testing_support::PgConfigured()) GTEST_SKIP() << "no PostgreSQL test server";
+    if (testing_support::EnvOr("TARVEL_PG_LOG_USER", "").empty()) GTEST_SKIP() << "no log login";
+    testing_support::PgTestDatabase db(kDdl);
+    db.OpenLogWriter(); // grants the login its rights
+    testing_support::PgAdmin other(LogLogin(db.name()));
+    other.Exec("CREATE TEMP TABLE nm_temporal (a INTEGER, b TEXT)");
+    std::shared_ptr<Backend> writer = db.OpenLogWriter();
+    writer->Execute("INSERT INTO gn_dlogf VALUES (1, 1)", {});
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM gn_dlogf"), 1);
+}
+
+// The grants give USAGE on the log tables' own sequences only (here one that
+// a log column's default names); a login that may advance any other
+// sequence is refused.
+TEST(PostgresLogWriter, RefusesALoginThatMayUseAPayrollSequence) {
+    if (!testing_support::PgConfigured()) GTEST_SKIP() << "no PostgreSQL test server";
+    const std::string login = testing_support::EnvOr("TARVEL_PG_LOG_USER", "");
+    if (login.empty()) GTEST_SKIP() << "no log login";
+    std::vector<std::string> ddl = kDdl;
+    ddl.insert(ddl.end(), {"CREATE SEQUENCE nm_consecutivo", "CREATE SEQUENCE gn_dlogf_flag",
+                           "ALTER TABLE gn_dlogf ALTER COLUMN RMT_FLAG SET DEFAULT "
+                           "nextval('gn_dlogf_flag')"});
+    testing_support::PgTestDatabase db(ddl);
+    std::shared_ptr<Backend> writer = db.OpenLogWriter();
+    writer->Execute("INSERT INTO gn_dlogf (COD_EMPR) VALUES (1)", {});
+    EXPECT_EQ(db.Scalar("SELECT max(RMT_FLAG) FROM gn_dlogf"), 1);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM pg_class WHERE relname = 'nm_consecutivo' AND "
+                        "has_sequence_privilege('" +
+                        login + "', oid, 'USAGE')"),
+              0);
+    for (const char* right : {"USAGE", "UPDATE"}) {
+        SCOPED_TRACE(right);
+        db.Admin().Exec(std::string("GRANT ") + right + " ON SEQUENCE nm_consecutivo TO " + login);
+        try {
+            sql::OpenPostgresWriter(LogLogin(db.name()), sql::LogTables());
+            ADD_FAILURE() << "the login was accepted";
+        } catch (const rtl::EDatabaseError& e) {
+            EXPECT_NE(e.Message().find("may use sequence public.nm_consecutivo"), std::string::npos)
+                << e.Message();
+        }
+        db.Admin().Exec(std::string("REVOKE ") + right + " ON SEQUENCE nm_consecutivo FROM " +
+                        login);
     }
 }
 

@@ -38,6 +38,17 @@ TEST(UndoOnFailure, UndoesOnlyWhenItsOwnScopeFails) {
     EXPECT_EQ(undone, 1);
 }
 
+// An undo that fails in turn (a rollback on a lost connection) must not end the process
+// while the step's failure unwinds: the step's own error is what the caller gets.
+TEST(UndoOnFailure, AFailingUndoGivesWayToTheStepsFailure) {
+    try {
+        rtl::UndoOnFailure undo([] { throw std::logic_error("rollback failed"); });
+        throw std::runtime_error("insert failed");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "insert failed");
+    }
+}
+
 TEST(ScopedValue, GivesTheValueBackHoweverTheScopeEnds) {
     std::string state = "browse";
     {
