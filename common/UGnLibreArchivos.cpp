@@ -17,6 +17,7 @@
 #include "common/UGnLibre.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/regularfile.h"
 #include "platform/rtl/strutils.h"
 
 namespace {
@@ -24,31 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // A settings file is a few hundred bytes; this bounds what one call may read.
-constexpr off_t kMaxIni = 1024 * 1024;
+constexpr size_t kMaxIni = 1024 * 1024;
 
 // The whole settings file, or false when there is none to read: only a regular file of at
 // most kMaxIni bytes counts. A pipe would block the caller, a device read without end and a
 // huge file cost seconds and memory at every call, so each counts as a missing file.
 bool LeerArchivoIni(const std::string& path, std::string& texto) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxIni;
-    texto.clear();
-    char buf[8192];
-    while (ok) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        texto.append(buf, static_cast<size_t>(n));
-        ok = static_cast<off_t>(texto.size()) <= kMaxIni; // grown while we read
-    }
-    ::close(fd);
-    return ok;
+    rtl::RegularFileRead leido = rtl::ReadRegularFile(path, kMaxIni);
+    texto = std::move(leido.bytes);
+    return leido.ok();
 }
 
 // One value of an INI file, read anew at each call so that a change of the

@@ -4,7 +4,6 @@
 // the module at exit. With --script it plays a script of user actions.
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,6 +24,7 @@
 #include "host/script.h"
 #include "platform/rtl/bstr.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/regularfile.h"
 #include "platform/rtl/strutils.h"
 
 namespace {
@@ -237,12 +237,15 @@ int main(int argc, char** argv) {
 
     std::vector<host::Step> steps;
     if (!o.script.empty()) {
-        QFile f(QString::fromStdString(o.script));
-        if (!f.open(QIODevice::ReadOnly))
-            return Fail("cannot read script " + host::Shown(o.script));
+        // A script is a few hundred lines; a FIFO or a device would block or read without end.
+        constexpr size_t kMaxScript = 1024 * 1024;
+        const rtl::RegularFileRead text = rtl::ReadRegularFile(o.script, kMaxScript);
+        if (!text.ok())
+            return Fail("cannot read script " + host::Shown(o.script) + ": " +
+                        text.reason(kMaxScript));
         host::ScriptError se;
         bool ok = false;
-        steps = host::ParseScript(f.readAll().toStdString(), se, ok);
+        steps = host::ParseScript(text.bytes, se, ok);
         if (!ok)
             return Fail("script " + host::Shown(o.script) + " line " + std::to_string(se.line) +
                         ": " + se.message);

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-${TARVEL_FUZZ_SECONDS:-60}}"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed" >&2; exit 1; }
 dir=build/fuzz
-targets=(template expression patterns script packet settings)
+targets=(template expression patterns script packet settings prepared)
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DTARVEL_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null

@@ -3,8 +3,28 @@
 #include "platform/report/pdf_exporter.h"
 #include "platform/report/png_exporter.h"
 #include "platform/report/xls_exporter.h"
+#include "platform/rtl/exceptions.h"
+
+#include <exception>
+#include <new>
 
 namespace report {
+
+void runExporter(ReportExporter& exporter, const PreparedReport& report, const QString& path,
+                 const ExportProgressFn& progress) {
+    const std::string file = "Cannot write file \"" + path.toStdString() + "\": ";
+    try {
+        exporter.exportReport(report, path, progress);
+    } catch (const rtl::Exception&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw rtl::EInOutError(file + "not enough memory to export the report");
+    } catch (const std::exception& e) {
+        throw rtl::EInOutError(file + e.what());
+    } catch (...) {
+        throw rtl::EInOutError(file + "the export failed");
+    }
+}
 
 ExporterRegistry& ExporterRegistry::instance() {
     // An object, not a pointer: the module that holds the registry can be

@@ -26,6 +26,13 @@ public:
                               const ExportProgressFn& progress) = 0;
 };
 
+// Runs exporter on report: every failure, out of memory (std::bad_alloc) and
+// any other exception included, comes back as one rtl::EInOutError naming
+// path (the platform's own errors as they were raised), so that a caller that
+// shows the message stays usable. The exporters leave no partial file.
+void runExporter(ReportExporter& exporter, const PreparedReport& report, const QString& path,
+                 const ExportProgressFn& progress);
+
 class ExporterRegistry {
 public:
     // The registry of the process, with the standard exporters in it.

@@ -2,10 +2,14 @@
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QFile>
 #include <QSaveFile>
+#include <cmath>
+#include <new>
+#include <string>
+#include <utility>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/regularfile.h"
 
 namespace report {
 
@@ -21,6 +25,106 @@ void writeFont(QDataStream& s, const TextFont& f) {
 }
 void readFont(QDataStream& s, TextFont& f) {
     s >> f.family >> f.sizePt >> f.bold >> f.italic >> f.underline >> f.color;
+}
+
+// What a loaded file may hold. A page is at most 5 m a side (a PDF page holds 5080 mm); a
+// font is at most 1000 pt. Items and bands lie within their page, up to kOverhangMm for the
+// rounding of positions summed band by band.
+constexpr double kMaxPageMm = 5000;
+constexpr double kMaxFontPt = 1000;
+constexpr double kOverhangMm = 0.5;
+
+std::string mm(double v) {
+    return QString::number(v, 'g', 6).toStdString();
+}
+
+// The reason a rectangle does not lie within the page, or empty.
+std::string outsidePage(const QRectF& r, const PreparedPage& p) {
+    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
+        return "its position or size is not a number";
+    if (w < 0 || h < 0) return "its size " + mm(w) + " x " + mm(h) + " mm is negative";
+    // Each side on its own, so that no sum can overflow to a size that seems to fit.
+    if (x < -kOverhangMm || y < -kOverhangMm || w > p.widthMm + 2 * kOverhangMm ||
+        h > p.heightMm + 2 * kOverhangMm || x + w > p.widthMm + kOverhangMm ||
+        y + h > p.heightMm + kOverhangMm)
+        return "it lies outside its page (" + mm(w) + " x " + mm(h) + " mm at " + mm(x) + ", " +
+               mm(y) + " mm on a page of " + mm(p.widthMm) + " x " + mm(p.heightMm) + " mm)";
+    return {};
+}
+
+// An item's or band's name as a message shows it: on one line, cut at 80 characters.
+std::string shownName(const QString& name) {
+    QString n = name.left(80);
+    for (QChar& c : n)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QChar('?');
+    return "\"" + n.toStdString() + "\"";
+}
+
+bool within(double v, double lo, double hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
+}
+
+// The reason an item cannot be used as it was read, or empty.
+std::string itemProblem(const PreparedItem& it, const PreparedPage& p) {
+    std::string why = outsidePage(it.rect, p);
+    if (!why.empty()) return why;
+    const qint64 length = it.text.size();
+    for (size_t k = 0; k < it.runs.size(); ++k) {
+        const TextRun& r = it.runs[k];
+        // In 64 bits: start + length of two ints read from the file may overflow an int.
+        if (r.start < 0 || r.length < 0 || qint64(r.start) + r.length > length)
+            return "its text run " + std::to_string(k + 1) + " (" + std::to_string(r.start) + ", " +
+                   std::to_string(r.length) + ") lies outside its text of " +
+                   std::to_string(length) + " characters";
+    }
+    if (!within(it.font.sizePt, 0, kMaxFontPt) || it.font.sizePt == 0)
+        return "its font size " + mm(it.font.sizePt) + " pt is not above 0 and at most " +
+               mm(kMaxFontPt) + " pt";
+    if (it.rotation != 0 && it.rotation != 90 && it.rotation != 180 && it.rotation != 270)
+        return "its rotation " + std::to_string(it.rotation) + " is not 0, 90, 180 or 270";
+    const double longest = std::max(p.widthMm, p.heightMm);
+    for (auto [what, v] : {std::pair{"frame width", it.frameWidth},
+                           std::pair{"line width", it.lineWidth}, std::pair{"radius", it.radius}})
+        if (!within(v, 0, longest))
+            return std::string("its ") + what + " " + mm(v) + " mm is not from 0 to " +
+                   mm(longest) + " mm";
+    return {};
+}
+
+// Every page, item and band of a report read from a file lies within its page and its text;
+// anything else is refused, naming the file, the page and the item, before any output (the
+// preview, the printer, an export) lays it out: a size of 2e11 mm would become billions of
+// spreadsheet rows, a NaN an undefined conversion, a run at INT_MAX an overflow.
+void checkLoaded(const PreparedReport& r, const std::string& name) {
+    auto fail = [&](const std::string& where, const std::string& why) {
+        throw rtl::EInOutError(name + ": the prepared report is damaged: " + where + ": " + why);
+    };
+    for (auto [what, v] : {std::pair{"left", r.marginLeft}, std::pair{"top", r.marginTop},
+                           std::pair{"right", r.marginRight}, std::pair{"bottom", r.marginBottom}})
+        if (!within(v, 0, kMaxPageMm))
+            fail(std::string("the ") + what + " margin",
+                 mm(v) + " mm is not from 0 to " + mm(kMaxPageMm) + " mm");
+    for (size_t i = 0; i < r.pages.size(); ++i) {
+        const PreparedPage& p = r.pages[i];
+        const std::string page = "page " + std::to_string(i + 1);
+        if (!within(p.widthMm, 0, kMaxPageMm) || !within(p.heightMm, 0, kMaxPageMm) ||
+            p.widthMm == 0 || p.heightMm == 0)
+            fail(page, "its size " + mm(p.widthMm) + " x " + mm(p.heightMm) +
+                           " mm is not above 0 and at most " + mm(kMaxPageMm) + " mm a side");
+        for (size_t j = 0; j < p.items.size(); ++j) {
+            const std::string why = itemProblem(p.items[j], p);
+            if (!why.empty())
+                fail(page + ", item " + std::to_string(j + 1) + " " + shownName(p.items[j].name),
+                     why);
+        }
+        for (size_t j = 0; j < p.bands.size(); ++j) {
+            const std::string why = outsidePage(p.bands[j].rect, p);
+            if (!why.empty())
+                fail(page + ", band " + std::to_string(j + 1) + " " + shownName(p.bands[j].name),
+                     why);
+        }
+    }
 }
 
 } // namespace
@@ -106,6 +210,7 @@ void PreparedReport::fromBytes(const QByteArray& bytes, const QString& name) {
     }
     if (s.status() != QDataStream::Ok || !s.atEnd())
         throw rtl::EInOutError(name.toStdString() + ": the prepared report is damaged");
+    checkLoaded(r, name.toStdString());
     *this = std::move(r);
 }
 
@@ -121,11 +226,15 @@ void PreparedReport::save(const QString& path) const {
 }
 
 void PreparedReport::load(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw rtl::EInOutError("Cannot open file \"" + path.toStdString() + "\". " +
-                               f.errorString().toStdString());
-    fromBytes(f.readAll(), path);
+    const rtl::RegularFileRead file = rtl::ReadRegularFile(path.toStdString(), kMaxFileBytes);
+    if (!file.ok())
+        throw rtl::EInOutError("Cannot open file \"" + path.toStdString() +
+                               "\": " + file.reason(kMaxFileBytes));
+    try {
+        fromBytes(QByteArray::fromStdString(file.bytes), path);
+    } catch (const std::bad_alloc&) {
+        throw rtl::EInOutError(path.toStdString() + ": the prepared report does not fit in memory");
+    }
 }
 
 std::vector<std::pair<int, int>> PreparedReport::find(const QString& what) const {

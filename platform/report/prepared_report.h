@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QString>
+#include <cstddef>
 #include <vector>
 
 #include "platform/report/report_template.h"
@@ -81,7 +82,10 @@ public:
     void clear() { pages.clear(); }
 
     // A binary file of its own; load raises rtl::EInOutError for a file that
-    // is not one.
+    // is not one, for anything but a regular file of at most kMaxFileBytes,
+    // and for a page, item or band that does not lie within its page and its
+    // text (naming the file and the item).
+    static constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
     void save(const QString& path) const;
     void load(const QString& path);
     QByteArray toBytes() const;

@@ -342,7 +342,7 @@ void PreviewDialog::runExport(const std::string& exporter, const QString& path) 
         progress->setObjectName("ExportProgress");
         progress->setMinimumDuration(300);
     }
-    e->exportReport(report_, path, [&](int done, int) {
+    runExporter(*e, report_, path, [&](int done, int) {
         if (progress) progress->setValue(done);
     });
 }

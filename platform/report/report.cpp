@@ -93,7 +93,7 @@ void Report::exportTo(const std::string& exporter, const QString& path,
     if (!e) throw rtl::Exception("no exporter named '" + exporter + "'");
     // A preparation always gives at least one page: none means nothing was prepared.
     if (prepared_.pageCount() == 0) throw rtl::Exception("the report has not been prepared");
-    e->exportReport(prepared_, path, progress);
+    runExporter(*e, prepared_, path, progress);
 }
 
 void Report::setPreviewHook(std::function<void(PreviewDialog&)> hook) {

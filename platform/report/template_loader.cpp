@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/regularfile.h"
 #include "platform/rtl/strutils.h"
 
 namespace report {
@@ -670,11 +671,19 @@ std::unique_ptr<ReportTemplate> loadTemplateFromData(const QByteArray& xml,
 }
 
 std::unique_ptr<ReportTemplate> loadTemplate(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // The templates built into the program (":/...") are Qt resources of known size.
+    if (path.startsWith(":/")) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw rtl::EInOutError(path.toStdString() + ": cannot open the report template: " +
+                                   f.errorString().toStdString());
+        return loadTemplateFromData(f.readAll(), path);
+    }
+    const rtl::RegularFileRead file = rtl::ReadRegularFile(path.toStdString(), kMaxTemplateBytes);
+    if (!file.ok())
         throw rtl::EInOutError(path.toStdString() + ": cannot open the report template: " +
-                               f.errorString().toStdString());
-    return loadTemplateFromData(f.readAll(), path);
+                               file.reason(kMaxTemplateBytes));
+    return loadTemplateFromData(QByteArray::fromStdString(file.bytes), path);
 }
 
 } // namespace report

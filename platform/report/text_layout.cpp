@@ -87,7 +87,9 @@ Laid layout(const PreparedItem& it, double widthPx, QPaintDevice* dev,
         tl->setTextOption(opt);
         QList<QTextLayout::FormatRange> formats;
         for (const auto& run : it.runs) {
-            int a = std::max(run.start, start), b = std::min(run.start + run.length, end);
+            // In 64 bits: a run of a file read from disk may start near INT_MAX.
+            const int a = std::max(run.start, start);
+            const int b = static_cast<int>(std::min<qint64>(qint64(run.start) + run.length, end));
             if (a >= b) continue;
             QTextLayout::FormatRange fr;
             fr.start = a - start;
@@ -330,7 +332,10 @@ void splitTextItem(const PreparedItem& it, int offset, PreparedItem& first, Prep
     first.runs.clear();
     rest.runs.clear();
     for (const auto& r : it.runs) {
-        int a = r.start, b = r.start + r.length;
+        const int a = r.start;
+        const int b =
+            static_cast<int>(std::min<qint64>(qint64(r.start) + r.length, qint64(it.text.size())));
+        if (b < a) continue;
         if (a < cut)
             first.runs.push_back(TextRun{a, std::min(b, cut) - a, r.bold, r.italic, r.underline});
         if (b > cut) {

@@ -21,7 +21,13 @@ std::shared_ptr<appserver::AppServer> ConnectSqlite(const std::string& alias) {
     if (std::filesystem::is_directory(path, ec))
         throw rtl::EDatabaseError("Payroll database is a folder, not a file: " +
                                   rtl::HidePasswords(path));
-    if (!std::filesystem::is_regular_file(path, ec))
+    const auto status = std::filesystem::status(path, ec);
+    // A FIFO or a device exists but holds no database: SQLite would block on the one and read
+    // the other, so it is named for what it is.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw rtl::EDatabaseError("Payroll database is not a regular file: " +
+                                  rtl::HidePasswords(path));
+    if (!std::filesystem::is_regular_file(status))
         throw rtl::EDatabaseError("Payroll database not found: " + rtl::HidePasswords(path));
     std::shared_ptr<sql::Backend> backend = sql::OpenSqlite(path, /*readOnly=*/true);
     // Opening is lazy in SQLite: read the schema now, so that a file that is

@@ -70,13 +70,22 @@ public:
     // No cell gets longer than `longest`: longer stretches are cut evenly
     // (a row of the format is at most 409 points high).
     void Build(std::vector<double> edges, double tolerance, double longest = 0) {
+        // An edge that is no finite number has no place on a grid (and would break the sort).
+        edges.erase(
+            std::remove_if(edges.begin(), edges.end(), [](double e) { return !std::isfinite(e); }),
+            edges.end());
         std::sort(edges.begin(), edges.end());
         starts_.clear();
         for (double e : edges) {
             if (!starts_.empty() && e - starts_.back() <= tolerance) continue;
             if (longest > 0 && !starts_.empty() && e - starts_.back() > longest) {
                 const double from = starts_.back();
-                const int parts = static_cast<int>(std::ceil((e - from) / longest));
+                // Cells past the format's last row are never written, so a stretch of any
+                // length is cut at most that often: the count is a double until it is known
+                // to fit an int, and an item kilometres tall costs no more than the sheet.
+                const double room = std::max(1.0, double(kMaxRows) + 1 - double(starts_.size()));
+                const int parts =
+                    static_cast<int>(std::clamp(std::ceil((e - from) / longest), 1.0, room));
                 for (int k = 1; k < parts; ++k)
                     starts_.push_back(from + (e - from) * k / parts);
             }
@@ -267,6 +276,7 @@ public:
         double fit = 1;
         if (width > 0) fit = std::min(fit, roomW / (width * kWidthSlack));
         if (tallest > 0) fit = std::min(fit, roomH / (tallest * kHeightSlack));
+        if (!std::isfinite(fit)) fit = 1; // no scale for a size that is no number
         setup.scale = static_cast<uint16_t>(std::clamp(std::floor(100 * fit), 10.0, 100.0));
     }
 

@@ -1,5 +1,7 @@
 // The host as a program: failures end it with one line and exit code 1;
 // a script plays on the module's window and saves its screenshot.
+#include <sys/stat.h>
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sql/backend.h"
+#include "tests/support/limited_child.h"
 #include "tests/support/sqlite_shim_vfs.h"
 #include "tests/support/testdb.h"
 
@@ -78,6 +81,59 @@ TEST(HostProcess, FailuresGiveOneLineAndExitOne) {
         EXPECT_TRUE(lines[0].startsWith(c.starts)) << lines[0].toStdString();
         EXPECT_FALSE(r.out.contains("clave-no-visible"));
         EXPECT_FALSE(r.errLines.join('\n').contains("clave-no-visible"));
+    }
+}
+
+// A script or an alias that names a device or a FIFO: /dev/zero as a script grew the host by
+// about 200 MB/s until it was killed, a FIFO blocked it for ever, and a FIFO as the alias was
+// "not found". Each ends the host with its one line, at once and in a small address space.
+TEST(HostProcess, SpecialFilesAreRefusedAtOnce) {
+    testing_support::TempDb db(kDemo);
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("pipe").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir.filePath("huge.txt").toStdString();
+    {
+        QFile f(QString::fromStdString(huge)); // sparse: one byte past the limit costs no disk
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(1024 * 1024 + 1));
+    }
+    const std::string dirPath = dir.path().toStdString();
+    struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--script", "/dev/zero"},
+         "tarvel-host: cannot read script /dev/zero: not a regular file (a device)"},
+        {{"--script", fifo},
+         "tarvel-host: cannot read script " + fifo + ": not a regular file (a FIFO)"},
+        {{"--script", dirPath},
+         "tarvel-host: cannot read script " + dirPath + ": not a regular file (a folder)"},
+        {{"--script", huge}, "tarvel-host: cannot read script " + huge + ": larger than 1 MB"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {TARVEL_HOST, "--alias", db.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = testing_support::RunProgramLimited(
+            args, {{"QT_QPA_PLATFORM", "offscreen"}, {"TARVEL_PASSWORD", "x"}});
+        ASSERT_TRUE(run.finished) << c.line << ": still running after " << run.seconds << " s";
+        EXPECT_EQ(run.exitCode, 1) << c.line;
+        EXPECT_LT(run.seconds, testing_support::kRefusalSeconds) << c.line;
+        EXPECT_EQ(run.output, c.line + "\n");
+    }
+    // The alias: the module loads, so the window's libraries are mapped; the refusal still
+    // comes before the database is touched.
+    for (const std::string& alias : {fifo, std::string("/dev/zero")}) {
+        const auto run = testing_support::RunProgramLimited(
+            {TARVEL_HOST, "--alias", alias},
+            {{"QT_QPA_PLATFORM", "offscreen"}, {"TARVEL_PASSWORD", "x"}});
+        ASSERT_TRUE(run.finished) << alias << ": still running after " << run.seconds << " s";
+        EXPECT_EQ(run.exitCode, 1) << alias;
+        EXPECT_NE(run.output.find("tarvel-host: loading the module failed: Payroll database is "
+                                  "not a regular file: " +
+                                  alias + "\n"),
+                  std::string::npos)
+            << run.output;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/report/preview_dialog.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "tests/survey/ventana_fixture.h"
 
 using testing_support::VentanaTest;
@@ -96,6 +97,15 @@ TEST_F(ReportesTest, EachReportLoadsItsTemplateAndPreparesAPageWithItsOwnVariabl
             EXPECT_NE(Impreso(rpt.prepared(), "MemoUsuario").find("USR"), std::string::npos)
                 << Impreso(rpt.prepared(), "MemoUsuario");
         }
+        // What the preview's Save writes its Open reads back: every page, item and band the
+        // report prepares passes the checks a file gets on load.
+        report::PreparedReport back;
+        try {
+            back.fromBytes(rpt.prepared().toBytes(), c.nombre);
+        } catch (const rtl::Exception& e) {
+            ADD_FAILURE() << e.Message();
+        }
+        EXPECT_EQ(back.pageCount(), 1);
     }
 }
 

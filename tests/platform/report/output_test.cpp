@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -16,6 +17,7 @@
 #include "platform/report/pdf_exporter.h"
 #include "platform/report/png_exporter.h"
 #include "platform/report/sample/sample_report.h"
+#include "platform/report/text_layout.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/platform/report/prepared_sample.h"
 #include "tests/platform/report/report_test_util.h"
@@ -181,6 +183,28 @@ TEST_F(Outputs, PreparedReportKeepsMarginsAndDisplayFormatsAndLoadsTheFirstVersi
     EXPECT_EQ(back.pages[0].items.at(0).text, "7");
     EXPECT_EQ(back.pages[0].items.at(0).displayFormat, "");
     EXPECT_EQ(back.marginTop, 10); // the default
+}
+
+// The layout works out where each run ends in 64 bits: start + length of a run near INT_MAX
+// overflowed an int (the sanitizer configuration reports it). None of them upsets the layout.
+TEST(TextLayout, RunsNearTheEndOfIntOverflowNothing) {
+    PreparedItem it;
+    it.rect = QRectF(0, 0, 60, 20);
+    it.text = "uno dos\ntres";
+    for (TextRun run : {TextRun{INT_MAX, 10}, TextRun{INT_MAX - 3, INT_MAX}, TextRun{2, INT_MAX}}) {
+        it.runs = {run};
+        PreparedItem plain = it;
+        plain.runs.clear();
+        EXPECT_DOUBLE_EQ(measureTextHeight(it), measureTextHeight(plain));
+        EXPECT_EQ(textLineCount(it), 2);
+        PreparedItem first, rest;
+        splitTextItem(it, 8, first, rest);
+        EXPECT_EQ(rest.text, "tres");
+        QImage img(200, 80, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        drawItemText(painter, it, QRectF(0, 0, 200, 80), 200 / 60.0);
+    }
 }
 
 TEST_F(Outputs, PaintPageDrawsOnAnyDeviceAtItsResolution) {

@@ -7,10 +7,14 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 #include "platform/report/preview_dialog.h"
 #include "platform/report/sample/sample_report.h"
+#include "platform/rtl/exceptions.h"
 
 namespace report {
 namespace {
@@ -97,6 +101,65 @@ TEST(Preview, ZoomNavigateFindExportSaveAndLoad) {
          {"PrintButton", "OpenButton", "SaveButton", "ExportButton", "QuickExportButton",
           "ZoomInButton", "ZoomOutButton", "FindButton", "PageSetupButton", "NextPageButton"})
         EXPECT_TRUE(dlg.findChild<QObject*>(name)) << name;
+}
+
+// An exporter that fails as an exporter may: out of memory, a library's own exception, or
+// something that is no exception class at all.
+class FailingExporter : public ReportExporter {
+public:
+    std::function<void()> fail;
+    std::string name() const override { return "FALLA"; }
+    QString description() const override { return "Falla"; }
+    QString suffix() const override { return "falla"; }
+    void exportReport(const PreparedReport&, const QString&, const ExportProgressFn&) override {
+        fail();
+    }
+};
+
+// Only the platform's errors were caught: std::bad_alloc of a spreadsheet export escaped the
+// preview's Export handler. Every failure is one error naming the file, and the preview goes
+// on exporting.
+TEST(Preview, EveryExportFailureIsOneErrorAndThePreviewStaysUsable) {
+    Preparado p;
+    PreviewDialog dlg(p.rpt.prepared());
+    auto owned = std::make_unique<FailingExporter>();
+    FailingExporter* failing = owned.get();
+    ExporterRegistry::instance().add(std::move(owned));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.falla");
+    const std::string file = "Cannot write file \"" + path.toStdString() + "\": ";
+    struct {
+        std::function<void()> fail;
+        std::string message;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, file + "not enough memory to export the report"},
+        {[] { throw std::length_error("vector::reserve"); }, file + "vector::reserve"},
+        {[] { throw 42; }, file + "the export failed"},
+        {[] { throw rtl::EInOutError("Cannot create file \"x\""); }, "Cannot create file \"x\""},
+    };
+    for (const auto& c : cases) {
+        failing->fail = c.fail;
+        try {
+            dlg.exportTo("FALLA", path);
+            ADD_FAILURE() << c.message;
+        } catch (const rtl::EInOutError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        } catch (...) {
+            ADD_FAILURE() << "escaped: " << c.message;
+        }
+        bool ok = true;
+        ASSERT_TRUE(QMetaObject::invokeMethod(&dlg, "exportTo", Qt::DirectConnection,
+                                              Q_RETURN_ARG(bool, ok), Q_ARG(QString, "falla"),
+                                              Q_ARG(QString, path)));
+        EXPECT_FALSE(ok) << c.message;
+        EXPECT_EQ(dlg.pageCount(), 2);
+        dlg.exportTo("PDF", dir.filePath("after.pdf"));
+        EXPECT_TRUE(QFile::exists(dir.filePath("after.pdf")));
+        QFile::remove(dir.filePath("after.pdf"));
+    }
+    // The report's own export goes the same way.
+    failing->fail = [] { throw std::bad_alloc(); };
+    EXPECT_THROW(p.rpt.exportTo("FALLA", path), rtl::EInOutError);
 }
 
 TEST(Preview, ShowReportPreparesAnewAndOpensThePreview) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -6,6 +7,7 @@
 #include "platform/report/template_loader.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/platform/report/report_test_util.h"
+#include "tests/support/limited_child.h"
 
 namespace report {
 namespace {
@@ -133,6 +135,44 @@ TEST(TemplateLoader, NotXmlAtAllIsRefused) {
         FAIL();
     } catch (const rtl::EInOutError& e) {
         EXPECT_NE(e.Message().find("/nonexistent/t.xml"), std::string::npos);
+    }
+}
+
+// A template file is read like a settings file: a device read without end, a FIFO blocked for
+// ever. Each ends in one error naming the file, at once and in a small address space.
+TEST(TemplateLoader, OnlyARegularFileOfBoundedSizeIsRead) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.xml");
+    ASSERT_EQ(mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const QString huge = dir.filePath("huge.xml");
+    {
+        QFile f(huge); // sparse: one byte past the limit costs no disk
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(kMaxTemplateBytes) + 1));
+    }
+    struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {"/dev/zero", "not a regular file (a device)"},
+        {fifo, "not a regular file (a FIFO)"},
+        {dir.path(), "not a regular file (a folder)"},
+        {huge, "larger than 4 MB"},
+    };
+    for (const auto& c : cases) {
+        const auto run = testing_support::RunLimited([&] {
+            try {
+                loadTemplate(c.path);
+            } catch (const rtl::EInOutError& e) {
+                return e.Message();
+            }
+            return std::string("loaded");
+        });
+        const std::string what = c.path.toStdString();
+        ASSERT_TRUE(run.finished) << what << ": still running after " << run.seconds << " s";
+        EXPECT_EQ(run.exitCode, 0) << what;
+        EXPECT_LT(run.seconds, testing_support::kRefusalSeconds) << what;
+        EXPECT_EQ(run.output, what + ": cannot open the report template: " + c.reason);
     }
 }
 

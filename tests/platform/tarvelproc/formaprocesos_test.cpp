@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QProcessEnvironment>
 #include <QScrollArea>
@@ -34,6 +36,8 @@ TEST(ConnectSession, ErrorsSayWhatIsWrongInOneLine) {
         std::fputs("esto no es una base de datos, es texto plano de relleno......", f);
         std::fclose(f);
     }
+    const std::string fifo = db.dir() + "/tuberia.db";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct {
         std::string protocol, alias, message;
     } cases[] = {
@@ -41,6 +45,8 @@ TEST(ConnectSession, ErrorsSayWhatIsWrongInOneLine) {
          "Unknown connection protocol \"postgres\" (supported: sqlite, postgresql)"},
         {"sqlite", db.dir() + "/no.db", "Payroll database not found: " + db.dir() + "/no.db"},
         {"sqlite", db.dir(), "Payroll database is a folder, not a file: " + db.dir()},
+        {"sqlite", fifo, "Payroll database is not a regular file: " + fifo},
+        {"sqlite", "/dev/null", "Payroll database is not a regular file: /dev/null"},
         {"sqlite", junk.path(), "Cannot"},
         {"sqlite", " ", "Connection alias is empty: it must name the payroll database file"},
     };

@@ -2,11 +2,14 @@
 #include "platform/xls/page_export.h"
 #include "tests/platform/xls/readers.h"
 #include "tests/platform/xls/test_png.h"
+#include "tests/support/limited_child.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -444,6 +447,55 @@ TEST_F(PageExportTest, UnwritableFolderIsAnErrorNamingThePath) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
     EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// Sizes no report prepares but a caller may pass: an item 2e11 mm tall once became 1.4 billion
+// rows (33 s, 16.8 GB); past the range of int or NaN the count of rows was an undefined
+// conversion. Each is written at once, in a small address space, on at most one sheet's rows.
+TEST_F(PageExportTest, HugeAndNonFiniteSizesCostNoMoreThanASheet) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct {
+        const char* what;
+        double top, height, pageHeight;
+    } cases[] = {
+        {"2e11 mm tall", 10, 2e11, 279.4},
+        {"1e300 mm tall", 10, 1e300, 279.4},
+        {"infinitely tall", 10, inf, 279.4},
+        {"NaN tall", 10, nan, 279.4},
+        {"at NaN", nan, 5, 279.4},
+        {"at -1e300", -1e300, 5, 279.4},
+        {"on a page 1e300 tall", 10, 5, 1e300},
+        {"on a page NaN tall", 10, 5, nan},
+    };
+    for (const auto& c : cases) {
+        std::vector<Page> pages(2);
+        for (Page& p : pages) {
+            p.widthMm = 215.9;
+            p.heightMm = c.pageHeight;
+            p.marginLeft = p.marginTop = p.marginRight = p.marginBottom = 10;
+            p.items.push_back(Text(10, c.top, 30, c.height, "alto"));
+            p.items.push_back(Text(10, 250, 30, 5, "pie"));
+        }
+        const std::string path = Path();
+        const auto run = testing_support::RunLimited(
+            [&] {
+                Workbook book;
+                BuildWorkbook(pages, ExportSettings{}, book);
+                book.Write(path);
+                size_t rows = 0;
+                for (size_t i = 0; i < book.SheetCount(); ++i)
+                    rows = std::max(rows, book.GetSheet(i).RowHeights().size());
+                return std::to_string(rows);
+            },
+            60);
+        ASSERT_TRUE(run.finished) << c.what << ": still running after " << run.seconds << " s";
+        EXPECT_EQ(run.exitCode, 0) << c.what;
+        // A sheet of 65536 rows takes the sanitizers' debug build many times longer.
+        EXPECT_LT(run.seconds, testing_support::kAddressSpaceLimited ? 1.0 : 30.0) << c.what;
+        ASSERT_FALSE(run.output.empty()) << c.what << ": the export failed";
+        EXPECT_LE(std::stoul(run.output), kMaxRows) << c.what;
+        EXPECT_TRUE(fs::is_regular_file(path)) << c.what;
+    }
 }
 
 } // namespace
