@@ -11,6 +11,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/guard.h"
 #include "platform/rtl/strutils.h"
 #include "platform/tarvelctl/Utarveldbgrid.h"
 #include "platform/tarvelctl/Uxnavegador.h"
@@ -338,15 +339,15 @@ bool MostrarCaptura(data::SDCOMConnection* pConexion, const rtl::TStringList& pS
     c.XSDBQbe1->ModoCaptura = true;
     c.XSDBQbe1->Inicializar(false);
 
-    try {
+    {
+        rtl::UndoOnFailure cerrar([&] {
+            gSlTitulos = nullptr;
+            c.CdsTmp.Close();
+        });
         // Opened empty, the list already has its fields.
         c.XSDBQbe1->Xquery(c.XSDBQbe1->Tag == 1 ? " AND 1=0" : " WHERE 1=0");
         c.DBGrid1->setEnabled(true);
         resultado = c.Mostrar() == ui::mrOk || gBoDobleClick;
-    } catch (...) {
-        gSlTitulos = nullptr;
-        c.CdsTmp.Close();
-        throw;
     }
 
     if (c.FValores.Count() > 0) {

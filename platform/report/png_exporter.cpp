@@ -6,6 +6,7 @@
 
 #include "platform/report/page_painter.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/guard.h"
 
 namespace report {
 
@@ -35,24 +36,23 @@ QString PngExporter::pageFileName(const QString& path, int page) {
 
 void PngExporter::exportReport(const PreparedReport& report, const QString& path,
                                const ExportProgressFn& progress) {
+    // A page that cannot be written takes the pages written before it away.
     std::vector<QString> written;
-    try {
-        for (int i = 0; i < report.pageCount(); ++i) {
-            QString name = pageFileName(path, i + 1);
-            QSaveFile f(name);
-            if (!f.open(QIODevice::WriteOnly))
-                throw rtl::EInOutError("Cannot create file \"" + name.toStdString() + "\". " +
-                                       f.errorString().toStdString());
-            if (!renderPageImage(report, i, dpi_).save(&f, "PNG") || !f.commit())
-                throw rtl::EInOutError("Cannot write file \"" + name.toStdString() + "\". " +
-                                       f.errorString().toStdString());
-            written.push_back(name);
-            if (progress) progress(i + 1, report.pageCount());
-        }
-    } catch (...) {
+    rtl::UndoOnFailure removeWritten([&] {
         for (const auto& w : written)
             QFile::remove(w);
-        throw;
+    });
+    for (int i = 0; i < report.pageCount(); ++i) {
+        QString name = pageFileName(path, i + 1);
+        QSaveFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            throw rtl::EInOutError("Cannot create file \"" + name.toStdString() + "\". " +
+                                   f.errorString().toStdString());
+        if (!renderPageImage(report, i, dpi_).save(&f, "PNG") || !f.commit())
+            throw rtl::EInOutError("Cannot write file \"" + name.toStdString() + "\". " +
+                                   f.errorString().toStdString());
+        written.push_back(name);
+        if (progress) progress(i + 1, report.pageCount());
     }
 }
 
