@@ -167,6 +167,17 @@ protected:
         return window->findChild<QAbstractButton*>(name);
     }
 
+    // Clicks the button, whose handler runs the named modal window; from a timer inside that
+    // window's loop, act unloads the module. The window must close as unload returns.
+    static void ClickAndUnloadInside(QAbstractButton* button, const char* modal,
+                                     const std::function<void()>& act) {
+        WhenModalOpens unload(modal, act);
+        button->click();
+        EXPECT_EQ(unload.trouble, "");
+        EXPECT_TRUE(unload.acted);
+        EXPECT_TRUE(unload.closedByUnload) << modal << " closes as unload returns";
+    }
+
     // Nothing of the module is left, and it loads, shows and unloads again.
     void ExpectNothingLeftAndLoadsAgain() {
         Drain();
@@ -206,15 +217,11 @@ TEST_F(ModuleLifetimeTest, UnloadFromATimerWhileTheLookupDialogIsOpen) {
     QAbstractButton* pick = Button(window, "XPFDirec");
     ASSERT_NE(pick, nullptr);
 
-    WhenModalOpens unload("Captura", [&] {
+    ClickAndUnloadInside(pick, "Captura", [&] {
         x_.XVeUnLoadDll();
         delete frame;
         frame = nullptr;
     });
-    pick->click();
-    EXPECT_EQ(unload.trouble, "");
-    EXPECT_TRUE(unload.acted);
-    EXPECT_TRUE(unload.closedByUnload) << "the dialog closes as unload returns";
     delete frame;
     ExpectNothingLeftAndLoadsAgain();
 }
@@ -241,11 +248,7 @@ TEST_F(ModuleLifetimeTest, UnloadFromATimerWhileTheReportPreviewIsOpen) {
     QAbstractButton* ok = Button(window, "BitBtnAcepta");
     ASSERT_NE(ok, nullptr);
 
-    WhenModalOpens unload("PreviewDialog", [&] { x_.XVeUnLoadDll(); });
-    ok->click();
-    EXPECT_EQ(unload.trouble, "");
-    EXPECT_TRUE(unload.acted);
-    EXPECT_TRUE(unload.closedByUnload) << "the preview closes as unload returns";
+    ClickAndUnloadInside(ok, "PreviewDialog", [&] { x_.XVeUnLoadDll(); });
     ExpectNothingLeftAndLoadsAgain();
 }
 
@@ -258,11 +261,7 @@ TEST_F(ModuleLifetimeTest, UnloadFromATimerWhileAMessageBoxOfTheModuleIsOpen) {
     QAbstractButton* ok = Button(window, "BitBtnAcepta");
     ASSERT_NE(ok, nullptr);
 
-    WhenModalOpens unload("ErrorMessage", [&] { x_.XVeUnLoadDll(); });
-    ok->click();
-    EXPECT_EQ(unload.trouble, "");
-    EXPECT_TRUE(unload.acted);
-    EXPECT_TRUE(unload.closedByUnload) << "the message closes as unload returns";
+    ClickAndUnloadInside(ok, "ErrorMessage", [&] { x_.XVeUnLoadDll(); });
     ExpectNothingLeftAndLoadsAgain();
 }
 
