@@ -22,23 +22,36 @@ namespace {
 // of one member, its kind ({"RangeVar": {...}}), and a field that holds a
 // struct of a known type (the target "relation" of an INSERT) is the plain
 // object of its fields.
+struct JsonMember;
+
 struct Json {
     enum class Kind { Null, Scalar, String, Array, Object };
     Kind kind = Kind::Null;
     std::string text; // a string's value, a number's or true's text
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    // A std::pair<std::string, Json> here would need Json complete inside its own definition,
+    // which only some standard libraries let pass; a member type declared after it needs not.
+    std::vector<JsonMember> members;
 
-    const Json* Get(const char* key) const {
-        for (const auto& m : members)
-            if (m.first == key) return &m.second;
-        return nullptr;
-    }
-    std::string Text(const char* key) const {
-        const Json* v = Get(key);
-        return v ? v->text : std::string();
-    }
+    const Json* Get(const char* key) const;
+    std::string Text(const char* key) const;
 };
+
+struct JsonMember {
+    std::string first;
+    Json second;
+};
+
+const Json* Json::Get(const char* key) const {
+    for (const auto& m : members)
+        if (m.first == key) return &m.second;
+    return nullptr;
+}
+
+std::string Json::Text(const char* key) const {
+    const Json* v = Get(key);
+    return v ? v->text : std::string();
+}
 
 class JsonReader {
 public:
@@ -56,7 +69,7 @@ public:
                 std::string key = String();
                 Expect(':');
                 Json member = Value();
-                v.members.emplace_back(std::move(key), std::move(member));
+                v.members.push_back({std::move(key), std::move(member)});
             } while (Take(','));
             Expect('}');
         } else if (c == '[') {
