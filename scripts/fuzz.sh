@@ -10,9 +10,15 @@ seconds="${1:-${TARVEL_FUZZ_SECONDS:-60}}"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed" >&2; exit 1; }
 dir=build/fuzz
 targets=(template expression patterns script packet settings prepared)
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DTARVEL_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
+# The build's output goes to a log; when it fails, its errors are shown.
+mkdir -p "$dir"
+if ! { CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DTARVEL_FUZZ=ON \
+         -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"; } >"$dir/build.log" 2>&1; then
+  echo "fuzz: the fuzz targets do not build (full log: $dir/build.log)" >&2
+  grep -E -A6 "error|FAILED|CMake Error" "$dir/build.log" | head -n 80 >&2
+  exit 1
+fi
 export QT_QPA_PLATFORM=offscreen
 status=0
 for t in "${targets[@]}"; do
