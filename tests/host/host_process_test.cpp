@@ -21,6 +21,15 @@ struct Result {
     QString out;
 };
 
+// A script file of the test's folder with the given lines (written anew when it exists).
+QString WriteScript(const QTemporaryDir& dir, const QByteArray& lines) {
+    const QString path = dir.filePath("s.txt");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(lines) < 0)
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
 Result RunHost(const QStringList& args, const QByteArray& password = "clave-no-visible") {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -171,12 +180,7 @@ TEST(HostProcess, UsageNamesEveryProtocolAndTheSessionLineTheChosenCompany) {
     testing_support::TempDb db(kDemo);
     const QString alias = QString::fromStdString(db.path());
     QTemporaryDir dir;
-    const QString script = dir.filePath("s.txt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("wait 1\n");
-    }
+    const QString script = WriteScript(dir, "wait 1\n");
     const QString start = "session: protocol sqlite, alias " + alias + ", user ADMIN, company ";
     struct {
         QStringList args;
@@ -216,12 +220,8 @@ TEST(HostProcess, AWriterKilledInsideACommitDoesNotStopTheNextSession) {
         });
     ASSERT_TRUE(testing_support::KilledBySigkill(status)) << "wait status " << status;
     QTemporaryDir dir;
-    const QString script = dir.filePath("s.txt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("expect-text cmbEmpresa \"1 - Manufacturas Demo S.A.\"\n");
-    }
+    const QString script =
+        WriteScript(dir, "expect-text cmbEmpresa \"1 - Manufacturas Demo S.A.\"\n");
     const Result r = RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
     EXPECT_EQ(r.code, 0) << r.errLines.join('\n').toStdString();
     EXPECT_TRUE(r.out.contains("script: all 1 steps passed")) << r.out.toStdString();
@@ -235,12 +235,8 @@ TEST(HostProcess, CompanyTextIsOneNumberAndTheSessionLineNamesTheCompanyOpened) 
     testing_support::TempDb db(kDemo);
     const QString alias = QString::fromStdString(db.path());
     QTemporaryDir dir;
-    const QString script = dir.filePath("s.txt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("expect-text cmbEmpresa \"2 - Industrias Prueba Ltda.\"\n");
-    }
+    const QString script =
+        WriteScript(dir, "expect-text cmbEmpresa \"2 - Industrias Prueba Ltda.\"\n");
     const QString line = "session: protocol sqlite, alias " + alias +
                          ", user ADMIN, company 2 - Industrias Prueba "
                          "Ltda.";
@@ -264,12 +260,7 @@ TEST(HostProcess, CompanyTextIsOneNumberAndTheSessionLineNamesTheCompanyOpened) 
 TEST(HostProcess, FailingStepNamesStepAndReason) {
     testing_support::TempDb db(kDemo);
     QTemporaryDir dir;
-    const QString script = dir.filePath("s.txt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("expect-enabled BitBtnAcepta yes\ncompany 42\n");
-    }
+    const QString script = WriteScript(dir, "expect-enabled BitBtnAcepta yes\ncompany 42\n");
     const Result r = RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
     EXPECT_EQ(r.code, 1);
     ASSERT_EQ(r.errLines.size(), 1) << r.errLines.join('\n').toStdString();
@@ -303,21 +294,12 @@ namespace {
 TEST(HostProcess, CancelButtonEndsTheHost) {
     testing_support::TempDb db(kDemo);
     QTemporaryDir dir;
-    const QString script = dir.filePath("s.txt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("click BitBtnCancela\n");
-    }
+    const QString script = WriteScript(dir, "click BitBtnCancela\n");
     const Result r = RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
     EXPECT_EQ(r.code, 0) << r.errLines.join('\n').toStdString();
 
     // Steps left when the window closes: the script did not run to its end.
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("click BitBtnCancela\nwait 20000\nexpect-enabled BitBtnAcepta yes\n");
-    }
+    WriteScript(dir, "click BitBtnCancela\nwait 20000\nexpect-enabled BitBtnAcepta yes\n");
     QElapsedTimer t;
     t.start();
     const Result cut = RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
@@ -405,12 +387,7 @@ TEST(HostProcess, HostileScriptsFailWithTheirLine) {
          "tarvel-host: the window closed before the script ended (after step 1 of 2"},
     };
     for (const auto& c : cases) {
-        const QString script = dir.filePath("s.txt");
-        {
-            QFile f(script);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(c.script);
-        }
+        const QString script = WriteScript(dir, c.script);
         const Result r =
             RunHost({"--alias", QString::fromStdString(db.path()), "--script", script});
         EXPECT_EQ(r.code, c.code) << c.script.toStdString() << r.errLines.join('\n').toStdString();
